@@ -1,0 +1,12 @@
+#include "cli/cli_command.h"
+
+int runCardCommand(CliCall& call)
+{
+    call.err << "card: not available in this build\n";
+    return CliFailed;
+}
+
+QString cardCommandUsage()
+{
+    return {};
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// What a command gets: the installation folder chosen by --home (or the
+// usual default), its own arguments, and the two output streams.
+struct CliCall {
+    QString home;
+    QStringList arguments;  // after the command name, --home removed
+    QTextStream& out;
+    QTextStream& err;
+};
+
+// Exit codes: 0 done, 1 failed (a clear message on err), 2 bad arguments.
+enum CliExit { CliOk = 0, CliFailed = 1, CliUsage = 2 };
+
+int runCardCommand(CliCall& call);
+QString cardCommandUsage();

@@ -1,0 +1,179 @@
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "cli/cli_command.h"
+#include "core/shell/password_cipher.h"
+#include "core/store/database.h"
+#include "core/store/installation.h"
+
+namespace {
+
+QString usage()
+{
+    QString text = QStringLiteral(
+        "usage: corvantis-cli COMMAND [--home DIR] [ARGS]\n"
+        "  init                 create or complete the installation folder, print its path\n"
+        "  check                integrity check and schema version of the database\n"
+        "  backup --to FILE     consistent copy of the database (safe while the program runs)\n"
+        "  encrypt TEXT         password cipher text of TEXT\n"
+        "  decrypt HEX          clear text of a password cipher text\n"
+        "  version              program version\n");
+    return text + cardCommandUsage();
+}
+
+// Opens the installation's database; prints why not.
+bool openDatabase(const CliCall& call, Installation& installation, Database& database)
+{
+    if (!installation.complete()) {
+        call.err << installation.errorString() << '\n';
+        return false;
+    }
+    if (!database.open(installation.databasePath())) {
+        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
+                 << '\n';
+        return false;
+    }
+    return true;
+}
+
+int runInit(CliCall& call)
+{
+    if (!call.arguments.isEmpty()) {
+        return CliUsage;
+    }
+    Installation installation(call.home);
+    Database database(QStringLiteral("cli"));
+    if (!openDatabase(call, installation, database)) {
+        return CliFailed;
+    }
+    database.installationTag();
+    call.out << installation.root() << '\n';
+    return CliOk;
+}
+
+int runCheck(CliCall& call)
+{
+    if (!call.arguments.isEmpty()) {
+        return CliUsage;
+    }
+    Installation installation(call.home);
+    if (!QFileInfo::exists(installation.databasePath())) {
+        call.err << "no database at " << installation.databasePath() << '\n';
+        return CliFailed;
+    }
+    Database database(QStringLiteral("cli"));
+    if (!database.open(installation.databasePath())) {
+        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
+                 << '\n';
+        return CliFailed;
+    }
+    if (!database.check()) {
+        call.err << "check failed: " << database.errorString() << '\n';
+        return CliFailed;
+    }
+    call.out << "ok, schema version " << database.schemaVersion() << '\n';
+    return CliOk;
+}
+
+int runBackup(CliCall& call)
+{
+    if (call.arguments.size() != 2 || call.arguments.at(0) != QStringLiteral("--to") ||
+        call.arguments.at(1).isEmpty()) {
+        return CliUsage;
+    }
+    Installation installation(call.home);
+    if (!QFileInfo::exists(installation.databasePath())) {
+        call.err << "no database at " << installation.databasePath() << '\n';
+        return CliFailed;
+    }
+    Database database(QStringLiteral("cli"));
+    if (!database.open(installation.databasePath())) {
+        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
+                 << '\n';
+        return CliFailed;
+    }
+    const QString target = QFileInfo(call.arguments.at(1)).absoluteFilePath();
+    if (!database.backupTo(target)) {
+        call.err << "backup failed: " << database.errorString() << '\n';
+        return CliFailed;
+    }
+    call.out << target << '\n';
+    return CliOk;
+}
+
+int runEncrypt(CliCall& call)
+{
+    if (call.arguments.size() != 1) {
+        return CliUsage;
+    }
+    call.out << EncryptString(call.arguments.at(0)) << '\n';
+    return CliOk;
+}
+
+int runDecrypt(CliCall& call)
+{
+    if (call.arguments.size() != 1) {
+        return CliUsage;
+    }
+    const DecryptResult result = DecryptString(call.arguments.at(0));
+    if (!result.ok) {
+        call.err << result.error << '\n';
+        return CliFailed;
+    }
+    call.out << result.text << '\n';
+    return CliOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvantis"));
+    QCoreApplication::setOrganizationName(QStringLiteral("corvantis"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString homeArgument;
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QStringLiteral("--home")) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty()) {
+                err << usage();
+                return CliUsage;
+            }
+            homeArgument = arguments.at(i + 1);
+            arguments.remove(i, 2);
+            break;
+        }
+    }
+    if (arguments.isEmpty()) {
+        err << usage();
+        return CliUsage;
+    }
+    const QString command = arguments.takeFirst();
+    CliCall call{Installation::chooseRoot(homeArgument), arguments, out, err};
+
+    int code = CliUsage;
+    if (command == QStringLiteral("init")) {
+        code = runInit(call);
+    } else if (command == QStringLiteral("check")) {
+        code = runCheck(call);
+    } else if (command == QStringLiteral("backup")) {
+        code = runBackup(call);
+    } else if (command == QStringLiteral("encrypt")) {
+        code = runEncrypt(call);
+    } else if (command == QStringLiteral("decrypt")) {
+        code = runDecrypt(call);
+    } else if (command == QStringLiteral("version")) {
+        out << "corvantis " << CORVANTIS_VERSION << '\n';
+        code = CliOk;
+    } else if (command == QStringLiteral("card")) {
+        code = runCardCommand(call);
+    }
+    if (code == CliUsage) {
+        err << usage();
+    }
+    return code;
+}

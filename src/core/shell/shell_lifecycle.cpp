@@ -1,0 +1,78 @@
+#include "core/shell/shell_lifecycle.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/shell/app_context.h"
+#include "core/shell/regional_formats.h"
+
+namespace ShellLifecycle {
+
+bool recordStart(AppContext& context)
+{
+    Sysconfig config = context.sysconfig();
+    bool ok = RegionalFormats::save(config, RegionalFormats::userFormats());
+    using SysconfigKeys::UserConfiguration::StartTime;
+    if (config.readString(StartTime).isEmpty()) {
+        ok = config.writeString(StartTime, context.clock().now().toString(
+                                               QStringLiteral("yyyy/MM/dd HH:mm:ss"))) &&
+             ok;
+    }
+    return ok;
+}
+
+QString windowCaption(const Sysconfig& config)
+{
+    const QString unitName = config.readString(SysconfigKeys::BasicConfiguration::UnitName);
+    if (unitName.isEmpty()) {
+        return ApplicationTitle;
+    }
+    return unitName + QStringLiteral(" - ") + ApplicationTitle;
+}
+
+RefreshFlags readRefreshFlags(const Sysconfig& config)
+{
+    using namespace SysconfigKeys;
+    RefreshFlags flags;
+    flags.IsICCard = config.readInteger(UserConfiguration::ReadDevice, 0) == 2;
+    flags.CardUID = config.readInteger(UserConfiguration::CardUID, 4);
+    flags.PrintName = config.readString(Printer::SetPrint);
+    flags.ShowWindows = config.readBool(UserConfiguration::ShowWindows, true);
+    flags.SpendingAmount = config.readBool(UserConfiguration::SpendingAmount, true);
+    flags.CheckoutCounter = config.readBool(UserConfiguration::CheckoutCounter, false);
+    return flags;
+}
+
+BackupOutcome runAutoBackup(AppContext& context)
+{
+    BackupOutcome outcome;
+    QString folder;
+    {
+        Sysconfig config = context.sysconfig();
+        using namespace SysconfigKeys::BasicConfiguration;
+        if (!config.readBool(AutoBackup, true)) {
+            return outcome;
+        }
+        folder = config.readString(AutoBackupPath);
+    }
+    outcome.attempted = true;
+    // The Windows default "D:" names no folder here: use our own Backup folder.
+    if (folder.isEmpty() || folder == QStringLiteral("D:")) {
+        folder = context.installation().defaultBackupFolder();
+        QDir().mkpath(folder);
+    }
+    if (!QFileInfo(folder).isDir()) {
+        outcome.error = QStringLiteral("备份文件夹 %1 不存在").arg(folder);
+        return outcome;
+    }
+    outcome.file = QDir(folder).filePath(
+        QStringLiteral("Corvantis_") +
+        context.clock().now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak"));
+    outcome.succeeded = context.database().backupTo(outcome.file);
+    if (!outcome.succeeded) {
+        outcome.error = context.database().errorString();
+    }
+    return outcome;
+}
+
+}  // namespace ShellLifecycle

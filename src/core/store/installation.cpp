@@ -1,0 +1,74 @@
+#include "core/store/installation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+static void initInstallationResources()
+{
+    // The resources live in a static library: pull them in explicitly.
+    Q_INIT_RESOURCE(installation);
+}
+
+Installation::Installation(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
+
+QString Installation::chooseRoot(const QString& homeArgument)
+{
+    if (!homeArgument.isEmpty()) {
+        return QDir(homeArgument).absolutePath();
+    }
+    const QString fromEnvironment = qEnvironmentVariable("CORVANTIS_HOME");
+    if (!fromEnvironment.isEmpty()) {
+        return QDir(fromEnvironment).absolutePath();
+    }
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    if (!executableFolder.isEmpty() && QFileInfo(executableFolder).isWritable() &&
+        QFileInfo::exists(executableFolder + QStringLiteral("/Sysconfig.ini"))) {
+        return executableFolder;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString Installation::path(const QString& relative) const
+{
+    return m_root + QLatin1Char('/') + relative;
+}
+
+QString Installation::reportPath(const QString& templateName) const
+{
+    return path(QStringLiteral("Report/") + templateName);
+}
+
+bool Installation::complete()
+{
+    initInstallationResources();
+    QDir root(m_root);
+    for (const char* folder : {"DataBase", "Report", "Log"}) {
+        if (!root.mkpath(QString::fromLatin1(folder))) {
+            m_error = QStringLiteral("无法创建文件夹 %1").arg(path(QString::fromLatin1(folder)));
+            return false;
+        }
+    }
+    const QString source = QStringLiteral(":/installation");
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString relative = from.mid(source.size() + 1);
+        const QString to = path(relative);
+        if (QFileInfo::exists(to)) {
+            continue;
+        }
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (!QFile::copy(from, to)) {
+            m_error = QStringLiteral("无法创建文件 %1").arg(to);
+            return false;
+        }
+        // Copies out of the resources are read-only; the shop edits them.
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::ReadOther);
+    }
+    return true;
+}

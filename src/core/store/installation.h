@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The installation folder: Sysconfig.ini, Menu, the pictures, the help file
+// and the folders DataBase, Report, Log and Backup. Missing pieces are laid
+// in from the program's own copies; files that exist are never overwritten.
+class Installation {
+public:
+    explicit Installation(QString root);
+
+    // --home DIR, then CORVANTIS_HOME, then the executable's folder when it
+    // is writable and already holds Sysconfig.ini, then the user's data folder.
+    static QString chooseRoot(const QString& homeArgument);
+
+    // Creates the folder and every missing file; false with errorString().
+    bool complete();
+    QString errorString() const { return m_error; }
+
+    QString root() const { return m_root; }
+    QString path(const QString& relative) const;
+    QString sysconfigPath() const { return path(QStringLiteral("Sysconfig.ini")); }
+    QString databasePath() const { return path(QStringLiteral("DataBase/SoftBase.mdb")); }
+    QString menuPath() const { return path(QStringLiteral("Menu")); }
+    QString welcomePicturePath() const { return path(QStringLiteral("Image.jpg")); }
+    QString memberPicturePath() const { return path(QStringLiteral("MPic.jpg")); }
+    QString helpPath() const { return path(QStringLiteral("软件帮助.html")); }
+    QString reportPath(const QString& templateName) const;
+    QString logFolder() const { return path(QStringLiteral("Log")); }
+    QString defaultBackupFolder() const { return path(QStringLiteral("Backup")); }
+
+private:
+    QString m_root;
+    QString m_error;
+};

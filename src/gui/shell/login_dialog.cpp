@@ -1,0 +1,208 @@
+#include "gui/shell/login_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/shell/app_context.h"
+#include "core/shell/login_service.h"
+#include "gui/widgets/message_box.h"
+
+static void initGuiResources()
+{
+    Q_INIT_RESOURCE(gui);
+}
+
+namespace {
+constexpr int FieldMaxLength = 18;
+const QString LoginCaption = QStringLiteral("登录(&Login)");
+const QString SetPasswordCaption = QStringLiteral("设置密码(&Set)");
+}  // namespace
+
+LoginDialog::LoginDialog(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
+    initGuiResources();
+    setObjectName(QStringLiteral("loginDialog"));
+    setWindowTitle(QStringLiteral("会员卡务中心"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(420, 260);
+
+    auto* title = new QLabel(QStringLiteral("会员卡务中心"), this);
+    title->setObjectName(QStringLiteral("titleLabel"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 22pt; font-weight: bold;"));
+
+    m_firstRunLine1 = new QLabel(QStringLiteral("您好! 感谢您的使用, 本次为本软件第一次运行, 为保证"), this);
+    m_firstRunLine1->setObjectName(QStringLiteral("firstRunLine1Label"));
+    m_firstRunLine2 = new QLabel(QStringLiteral("系统安全运行, 请您先设置管理员(Admin)登录密码!"), this);
+    m_firstRunLine2->setObjectName(QStringLiteral("firstRunLine2Label"));
+    for (QLabel* line : {m_firstRunLine1, m_firstRunLine2}) {
+        line->setStyleSheet(QStringLiteral("color: #ffe9a8;"));
+        line->hide();
+    }
+
+    m_userLabel = new QLabel(QStringLiteral("登录用户(User)："), this);
+    m_userLabel->setObjectName(QStringLiteral("userLabel"));
+    m_passwordLabel = new QLabel(QStringLiteral("密码(PassWord)："), this);
+    m_passwordLabel->setObjectName(QStringLiteral("passwordLabel"));
+    for (QLabel* label : {m_userLabel, m_passwordLabel}) {
+        label->setStyleSheet(QStringLiteral("color: white;"));
+    }
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("userLineEdit"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("passwordLineEdit"));
+    m_password->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* field : {m_user, m_password}) {
+        field->setMaxLength(FieldMaxLength);
+        field->setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+
+    m_login = new QPushButton(LoginCaption, this);
+    m_login->setObjectName(QStringLiteral("loginPushButton"));
+    m_exit = new QPushButton(QStringLiteral("退出(&Exit)"), this);
+    m_exit->setObjectName(QStringLiteral("exitPushButton"));
+    m_login->setAutoDefault(false);
+    m_exit->setAutoDefault(false);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(m_userLabel, 0, 0);
+    fields->addWidget(m_user, 0, 1);
+    fields->addWidget(m_passwordLabel, 1, 0);
+    fields->addWidget(m_password, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_login);
+    buttons->addWidget(m_exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 20, 30, 20);
+    layout->addWidget(title);
+    layout->addWidget(m_firstRunLine1);
+    layout->addWidget(m_firstRunLine2);
+    layout->addStretch();
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+
+    connect(m_user, &QLineEdit::returnPressed, this, [this] { m_password->setFocus(); });
+    connect(m_password, &QLineEdit::returnPressed, m_login, &QPushButton::click);
+    connect(m_login, &QPushButton::clicked, this, &LoginDialog::onLogin);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A database error here leaves the normal login in place.
+    LoginService service(m_context.database().connection());
+    if (service.isFirstRun().value_or(false)) {
+        switchToFirstRunMode();
+    }
+    m_user->setFocus();
+}
+
+void LoginDialog::switchToFirstRunMode()
+{
+    m_firstRun = true;
+    m_firstRunLine1->show();
+    m_firstRunLine2->show();
+    m_userLabel->setText(QStringLiteral("输入密码："));
+    m_passwordLabel->setText(QStringLiteral("再次输入："));
+    m_user->setEchoMode(QLineEdit::Password);
+    m_login->setText(SetPasswordCaption);
+}
+
+void LoginDialog::onLogin()
+{
+    const bool firstRun = m_login->text() == SetPasswordCaption;
+    if (m_user->text().isEmpty()) {
+        MessageBox::information(this, firstRun ? QStringLiteral("对不起, 请先输入登录密码...")
+                                               : QStringLiteral("对不起, 请先输入登录用户名..."));
+        m_user->setFocus();
+        m_user->selectAll();
+        return;
+    }
+    if (m_password->text().isEmpty()) {
+        MessageBox::information(this, QStringLiteral("对不起, 请先输入登录密码..."));
+        m_password->setFocus();
+        return;
+    }
+    if (firstRun) {
+        loginFirstRun();
+    } else {
+        loginNormal();
+    }
+}
+
+void LoginDialog::loginFirstRun()
+{
+    if (m_user->text() != m_password->text()) {
+        m_user->setFocus();
+        MessageBox::information(this, QStringLiteral("对不起, 您两次输入的密码不一致,请重新输入..."));
+        return;
+    }
+    LoginService service(m_context.database().connection());
+    const LoginService::Result result = service.setFirstRunPassword(m_user->text());
+    if (result.outcome != LoginService::Outcome::LoggedIn) {
+        MessageBox::information(this, QStringLiteral("对不起! 用户\"admin\"的密码设置失败!"));
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("恭喜您! 用户\"admin\"的密码已设置成功!"));
+    accepted(result.session);
+}
+
+void LoginDialog::loginNormal()
+{
+    ++m_verified;
+    LoginService service(m_context.database().connection());
+    const LoginService::Result result = service.login(m_user->text(), m_password->text());
+    switch (result.outcome) {
+    case LoginService::Outcome::DatabaseError:
+        // Ignored: no message, the dialog stays as it is.
+        return;
+    case LoginService::Outcome::Refused:
+        if (m_verified >= 3) {
+            MessageBox::informationUntimed(
+                this, QStringLiteral("对不起! 帐户密码验证失败%1次, 程序即将退出!").arg(m_verified));
+            reject();
+            return;
+        }
+        MessageBox::informationUntimed(
+            this, QStringLiteral("对不起! 您输入的帐号或密码不正确, 验证失败第%1次!").arg(m_verified));
+        m_password->clear();
+        m_password->setFocus();
+        return;
+    case LoginService::Outcome::LoggedIn:
+        accepted(result.session);
+        return;
+    }
+}
+
+void LoginDialog::accepted(const OperatorSession& session)
+{
+    m_context.session = session;
+    accept();
+}
+
+void LoginDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void LoginDialog::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void LoginDialog::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), QPixmap(QStringLiteral(":/gui/login_background.jpg")));
+    QDialog::paintEvent(event);
+}

@@ -1,0 +1,297 @@
+#include "gui/shell/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QWindowStateChangeEvent>
+
+#include "core/card/card_reader.h"
+#include "core/card/card_reader_factory.h"
+#include "core/shell/app_context.h"
+#include "core/shell/login_service.h"
+#include "core/shell/menu_rights.h"
+#include "core/shell/regional_formats.h"
+#include "core/shell/shell_lifecycle.h"
+#include "gui/shell/main_menu.h"
+#include "gui/widgets/input_box.h"
+#include "gui/widgets/message_box.h"
+
+namespace {
+const QString ExitCaption = QStringLiteral("退出");
+const QString FrontDeskCaption = QStringLiteral("前台收银");
+const QString ChangePasswordCaption = QStringLiteral("修改登录密码");
+const QString HelpCaption = QStringLiteral("软件教程");
+}  // namespace
+
+MainWindow::MainWindow(AppContext& context, QWidget* parent)
+    : QMainWindow(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(ShellLifecycle::ApplicationTitle);
+    resize(950, 730);
+
+    m_welcomePicture = new QLabel(this);
+    m_welcomePicture->setObjectName(QStringLiteral("welcomePictureLabel"));
+    m_welcomePicture->setAlignment(Qt::AlignCenter);
+    m_welcomePicture->setScaledContents(true);
+    m_welcomePicture->setMinimumSize(1, 1);
+    setCentralWidget(m_welcomePicture);
+
+    for (const ScreenEntry& entry : allScreens()) {
+        m_screens.insert(entry.caption, entry);
+    }
+    buildMenu();
+    buildStatusBar();
+
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refreshKey->setObjectName(QStringLiteral("refreshShortcut"));
+    connect(refreshKey, &QShortcut::activated, this, [this] { refresh(true); });
+}
+
+MainWindow::~MainWindow()
+{
+    // Closing without the exit path (tests) must still release the reader.
+    if (!m_exited && m_context.cardReader() != nullptr) {
+        m_context.cardReader()->close();
+    }
+}
+
+void MainWindow::buildMenu()
+{
+    for (const MainMenu& menu : mainMenuLayout()) {
+        QMenu* top = menuBar()->addMenu(menu.caption);
+        for (const MainMenuEntry& entry : menu.entries) {
+            QAction* action = top->addAction(entry.caption);
+            action->setShortcut(entry.shortcut);
+            action->setVisible(!entry.hidden);
+            m_actions.insert(entry.caption, action);
+            const QString caption = entry.caption;
+            if (caption == ExitCaption) {
+                connect(action, &QAction::triggered, this, &MainWindow::close);
+            } else if (caption == ChangePasswordCaption) {
+                connect(action, &QAction::triggered, this, &MainWindow::changeOwnPassword);
+            } else if (caption == HelpCaption) {
+                connect(action, &QAction::triggered, this, &MainWindow::openHelp);
+            } else if (caption == FrontDeskCaption) {
+                // The front desk panel is not part of this build yet.
+                action->setEnabled(false);
+            } else if (m_screens.contains(caption)) {
+                connect(action, &QAction::triggered, this, [this, caption] { openScreen(caption); });
+            } else {
+                action->setEnabled(false);
+            }
+        }
+    }
+}
+
+void MainWindow::buildStatusBar()
+{
+    const auto panel = [this](const QString& text, const char* name, int minimumWidth) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setMinimumWidth(minimumWidth);
+        statusBar()->addWidget(label);
+        return label;
+    };
+    panel({}, "firstPanelLabel", 10);
+    panel(QStringLiteral("操作员"), "operatorCaptionLabel", 50);
+    m_operatorLabel = panel({}, "operatorLabel", 100);
+    panel({}, "spacerPanelLabel", 10);
+    panel(QStringLiteral("当前时间"), "clockCaptionLabel", 60);
+    m_clockLabel = panel({}, "clockLabel", 150);
+    m_readerStatusLabel = new QLabel(this);
+    m_readerStatusLabel->setObjectName(QStringLiteral("readerStatusLabel"));
+    m_readerStatusLabel->setMinimumWidth(140);
+    statusBar()->addPermanentWidget(m_readerStatusLabel);
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, [this] {
+        m_clockLabel->setText(
+            m_context.clock().now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    });
+    m_clockTimer->start();
+    m_clockLabel->setText(m_context.clock().now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+}
+
+void MainWindow::startSession()
+{
+    m_operatorLabel->setText(m_context.session.EmployeeName);
+    setWindowTitle(ShellLifecycle::windowCaption(m_context.sysconfig()));
+    refresh(false);
+    applyMenuRights();
+    const bool guideDone = m_context.sysconfig().readBool(
+        SysconfigKeys::FormAutoClose::operationguide, true);
+    if (!guideDone && showOperationGuide) {
+        QTimer::singleShot(500, this, [this] {
+            if (!m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::operationguide, true)) {
+                showOperationGuide();
+            }
+        });
+    }
+}
+
+void MainWindow::refresh(bool fromKey)
+{
+    RefreshFlags flags = ShellLifecycle::readRefreshFlags(m_context.sysconfig());
+    m_context.flags = flags;
+    if (!flags.IsICCard) {
+        m_readerStatusLabel->clear();
+    } else {
+        if (m_context.cardReader() == nullptr) {
+            m_context.setCardReader(createCardReader(m_context.sysconfig(), m_context.installation()));
+        }
+        CardReader* reader = m_context.cardReader();
+        const bool opened = reader != nullptr && reader->open();
+        m_readerStatusLabel->setText(opened ? QStringLiteral("IC读写器连接成功")
+                                            : QStringLiteral("IC读写器连接失败"));
+    }
+    if (flags.CheckoutCounter && !m_frontDeskShown) {
+        toggleFrontDesk();
+    }
+    if (!m_frontDeskShown) {
+        showWelcomePicture();
+    }
+    if (fromKey) {
+        MessageBox::plain(this, QStringLiteral("系统数据刷新成功!"));
+    }
+}
+
+void MainWindow::showWelcomePicture()
+{
+    const QPixmap picture(m_context.installation().welcomePicturePath());
+    // A missing picture leaves the window empty.
+    m_welcomePicture->setPixmap(picture);
+    m_welcomePicture->show();
+}
+
+void MainWindow::toggleFrontDesk()
+{
+    // The front desk panel arrives with the till; until then the welcome
+    // picture stays.
+}
+
+void MainWindow::applyMenuRights()
+{
+    for (const MenuRight& right : loadMenuRights(m_context.database().connection(),
+                                                 m_context.session.DeptName)) {
+        QAction* action = m_actions.value(right.caption);
+        if (action == nullptr) {
+            continue;
+        }
+        // An entry whose screen is not built stays disabled whatever the right.
+        const bool available = m_screens.contains(right.caption) ||
+                               right.caption == ExitCaption ||
+                               right.caption == ChangePasswordCaption ||
+                               right.caption == HelpCaption;
+        action->setEnabled(right.enabled && available);
+    }
+}
+
+QAction* MainWindow::menuAction(const QString& caption) const
+{
+    return m_actions.value(caption);
+}
+
+QString MainWindow::readerStatusText() const
+{
+    return m_readerStatusLabel->text();
+}
+
+void MainWindow::openScreen(const QString& caption)
+{
+    const auto it = m_screens.constFind(caption);
+    if (it == m_screens.constEnd()) {
+        return;
+    }
+    it->open(this, m_context);
+    if (it->clearsMember && onMemberChanged) {
+        onMemberChanged();
+    }
+}
+
+void MainWindow::changeOwnPassword()
+{
+    const QString title = QStringLiteral("修改 ") + m_context.session.LoginUser +
+                          QStringLiteral(" 的登录密码");
+    for (;;) {
+        const auto first = InputBox::getText(this, title,
+                                             QStringLiteral("请输入新登录密码:(为空表示退出修改)"));
+        if (!first || first->isEmpty()) {
+            return;
+        }
+        const auto second = InputBox::getText(this, title, QStringLiteral("请再次输入新登录密码:"));
+        if (!second) {
+            return;
+        }
+        if (*first != *second) {
+            MessageBox::information(this, QStringLiteral("对不起, 两次登录密码不相同! 请重新输入"));
+            continue;
+        }
+        LoginService service(m_context.database().connection());
+        if (service.changePassword(m_context.session.LoginUser, *first)) {
+            MessageBox::information(this, QStringLiteral("恭喜, 登录密码修改成功!"));
+        } else {
+            MessageBox::information(this, QStringLiteral("对不起, 登录密码修改失败!"));
+        }
+        return;
+    }
+}
+
+void MainWindow::openHelp()
+{
+    const QString help = m_context.installation().helpPath();
+    if (QFileInfo::exists(help)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMaximisedOrMinimised =
+            change->oldState() & (Qt::WindowMaximized | Qt::WindowMinimized);
+        if (wasMaximisedOrMinimised &&
+            !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+            QTimer::singleShot(0, this, [this] { resize(1000, 770); });
+        }
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_exited) {
+        runExit();
+    }
+    event->accept();
+}
+
+void MainWindow::runExit()
+{
+    m_exited = true;
+    if (m_context.flags.IsICCard && m_context.cardReader() != nullptr) {
+        m_context.cardReader()->close();
+    }
+    setWindowOpacity(0.0);
+    RegionalFormats::restore(RegionalFormats::saved(m_context.sysconfig()));
+    const ShellLifecycle::BackupOutcome backup = ShellLifecycle::runAutoBackup(m_context);
+    if (!backup.attempted) {
+        return;
+    }
+    if (backup.succeeded) {
+        MessageBox::information(this, QStringLiteral("恭喜, 数据库备份成功, 系统即将退出！"), 2000);
+    } else {
+        MessageBox::informationUntimed(this, QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！"));
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <functional>
+
+#include "gui/shell/screens.h"
+
+class AppContext;
+class QAction;
+class QLabel;
+class QTimer;
+
+// The hub: the main menu, the status bar, the welcome picture and the front
+// desk. Owns nothing of the business; every screen gets the context.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Refresh (start-up and F5): re-reads the user configuration and reopens
+    // the card reader. fromKey shows "系统数据刷新成功!".
+    void refresh(bool fromKey);
+    // Disables the entries the operator's group may not use.
+    void applyMenuRights();
+    // After login: status bar, caption and the first refresh.
+    void startSession();
+
+    QAction* menuAction(const QString& caption) const;
+    QString readerStatusText() const;
+    bool isFrontDeskShown() const { return m_frontDeskShown; }
+
+    // Called after a screen that changes members closes.
+    std::function<void()> onMemberChanged;
+    // Shows the operation guide when it is still wanted; set once it exists.
+    std::function<void()> showOperationGuide;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildStatusBar();
+    void openScreen(const QString& caption);
+    void changeOwnPassword();
+    void openHelp();
+    void toggleFrontDesk();
+    void showWelcomePicture();
+    void runExit();
+
+    AppContext& m_context;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, ScreenEntry> m_screens;
+    QLabel* m_operatorLabel = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    QLabel* m_readerStatusLabel = nullptr;
+    QLabel* m_welcomePicture = nullptr;
+    QTimer* m_clockTimer = nullptr;
+    bool m_frontDeskShown = false;
+    bool m_exited = false;
+};

@@ -1,0 +1,6 @@
+#include "gui/shell/screens.h"
+
+QList<ScreenEntry> allScreens()
+{
+    return shellScreens() + cardScreens() + messagingScreens() + receiptScreens();
+}

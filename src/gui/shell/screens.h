@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class AppContext;
+class QWidget;
+
+// A screen the main menu can open, keyed by its menu caption. Each
+// subsystem lists its own; the main window enables exactly the entries that
+// have a screen here.
+struct ScreenEntry {
+    QString caption;
+    std::function<void(QWidget* parent, AppContext& context)> open;
+    bool clearsMember = false;  // the front desk forgets its member afterwards
+};
+
+QList<ScreenEntry> shellScreens();
+QList<ScreenEntry> cardScreens();
+QList<ScreenEntry> messagingScreens();
+QList<ScreenEntry> receiptScreens();
+
+QList<ScreenEntry> allScreens();
