@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringView>
 #include <QTime>
-
 #include <optional>
 
 #include "core/common/clock.h"

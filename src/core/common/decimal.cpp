@@ -162,12 +162,13 @@ Decimal Decimal::fromInt(qint64 value) {
 std::optional<Decimal> Decimal::fromDouble(double value) {
     if (!std::isfinite(value)) return std::nullopt;
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, ShownDigits);
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value,
+                                      std::chars_format::general, ShownDigits);
     if (result.ec != std::errc()) return std::nullopt;
     const std::string_view text(buffer, result.ptr - buffer);
     const auto e = text.find('e');
-    const auto mantissa = parse(QString::fromLatin1(text.data(), qsizetype(std::min(e, text.size()))));
+    const auto mantissa =
+        parse(QString::fromLatin1(text.data(), qsizetype(std::min(e, text.size()))));
     if (!mantissa) return std::nullopt;
     int exponent = 0;
     if (e != std::string_view::npos) {
@@ -264,11 +265,17 @@ std::optional<Decimal> Decimal::checkedMul(const Decimal& a, const Decimal& b) {
     return make(product, a.m_scale + b.m_scale);
 }
 
-Decimal operator+(const Decimal& a, const Decimal& b) { return orOverflow(Decimal::checkedAdd(a, b)); }
+Decimal operator+(const Decimal& a, const Decimal& b) {
+    return orOverflow(Decimal::checkedAdd(a, b));
+}
 
-Decimal operator-(const Decimal& a, const Decimal& b) { return orOverflow(Decimal::checkedSub(a, b)); }
+Decimal operator-(const Decimal& a, const Decimal& b) {
+    return orOverflow(Decimal::checkedSub(a, b));
+}
 
-Decimal operator*(const Decimal& a, const Decimal& b) { return orOverflow(Decimal::checkedMul(a, b)); }
+Decimal operator*(const Decimal& a, const Decimal& b) {
+    return orOverflow(Decimal::checkedMul(a, b));
+}
 
 Decimal Decimal::operator-() const {
     Decimal d = *this;

@@ -10,6 +10,7 @@
 #include "core/store/installation.h"
 
 class CardReader;
+class SmsGateway;
 
 // What every screen works with, handed in from start-up: no globals. The
 // outside world (clock, card reader, printer, gateway) comes through
@@ -35,9 +36,15 @@ public:
     CardReader* cardReader() const { return m_cardReader.get(); }
     void setCardReader(std::shared_ptr<CardReader> reader) { m_cardReader = std::move(reader); }
 
+    // The text-message gateway a caller gave; null means the HTTP gateway
+    // at [SMS] Gateway (see smsGatewayFor in core/messaging).
+    std::shared_ptr<SmsGateway> smsGateway() const { return m_smsGateway; }
+    void setSmsGateway(std::shared_ptr<SmsGateway> gateway) { m_smsGateway = std::move(gateway); }
+
 private:
     Installation m_installation;
     std::shared_ptr<Clock> m_clock;
     Database m_database;
     std::shared_ptr<CardReader> m_cardReader;
+    std::shared_ptr<SmsGateway> m_smsGateway;
 };

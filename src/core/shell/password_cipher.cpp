@@ -1,11 +1,10 @@
 #include "core/shell/password_cipher.h"
 
+#include <openssl/evp.h>
+
 #include <QByteArray>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -46,8 +45,8 @@ const EVP_CIPHER* cipherFor(int keySize) {
 // AES-ECB over whole blocks; the caller has already zero-filled the data.
 std::optional<QByteArray> runAes(const QByteArray& data, const QString& key, int keySize,
                                  bool encrypt) {
-    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(
-        EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                              &EVP_CIPHER_CTX_free);
     if (!ctx) return std::nullopt;
     const QByteArray keyData = keyBytes(key, keySize);
     const auto* keyPtr = reinterpret_cast<const unsigned char*>(keyData.constData());

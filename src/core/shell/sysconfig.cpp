@@ -9,7 +9,7 @@
 #include <optional>
 
 struct Sysconfig::Ini : CSimpleIniA {
-    Ini() : CSimpleIniA(true, false, false) {}
+    Ini() : CSimpleIniA(true, false, false) { SetSpaces(false); }
 };
 
 namespace {

@@ -72,10 +72,21 @@ bool Database::open(const QString& filePath)
             return false;
         }
     }
-    if (!configure() || (!isNew && schemaVersion() <= 0 && m_error.isEmpty())) {
-        if (m_error.isEmpty()) {
-            m_error = QStringLiteral("%1 不是本系统的数据库").arg(filePath);
+    // Look before changing anything: a file of another kind stays untouched.
+    {
+        QSqlQuery probe(connection());
+        if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+            m_error = probe.lastError().text();
+            close();
+            return false;
         }
+    }
+    if (!isNew && schemaVersion() <= 0) {
+        m_error = QStringLiteral("%1 不是本系统的数据库").arg(filePath);
+        close();
+        return false;
+    }
+    if (!configure()) {
         close();
         return false;
     }

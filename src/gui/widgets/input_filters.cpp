@@ -17,8 +17,7 @@ bool isTyping(const QKeyEvent* key) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     const auto modifiers = key->modifiers();
     // Ctrl+Alt is AltGr on some keyboards and does type characters.
-    return !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) ||
-           (modifiers & Qt::AltModifier);
+    return !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) || (modifiers & Qt::AltModifier);
 }
 
 bool isAsciiLower(QChar c) { return c >= u'a' && c <= u'z'; }
@@ -27,7 +26,8 @@ bool isAsciiLower(QChar c) { return c >= u'a' && c <= u'z'; }
 
 AmountFilter::AmountFilter(QLineEdit* edit, int decimals)
     : QValidator(edit), m_edit(edit), m_decimals(decimals), m_accepted(edit->text()) {
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { m_accepted = text; });
+    connect(edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_accepted = text; });
 }
 
 QValidator::State AmountFilter::validate(QString& input, int& pos) const {

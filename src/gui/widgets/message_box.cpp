@@ -36,11 +36,12 @@ bool record(MessageBox::Kind kind, const QString& title, const QString& text, in
 void showInformation(QWidget* parent, const QString& title, const QString& text, int timeoutMs,
                      QMessageBox::Icon icon = QMessageBox::Information)
 {
-    QMessageBox box(icon, title, MessageBox::widened(text, InformationBlanks), QMessageBox::Ok,
-                    parent);
+    // Armed before the box exists: the countdown takes the first new window.
     if (timeoutMs > 0) {
         TimedClose::SetDlgAutoClose(timeoutMs, true, false);
     }
+    QMessageBox box(icon, title, MessageBox::widened(text, InformationBlanks), QMessageBox::Ok,
+                    parent);
     box.exec();
 }
 

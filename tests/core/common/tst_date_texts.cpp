@@ -1,6 +1,5 @@
 #include <QLocale>
 #include <QTest>
-
 #include <functional>
 
 #include "core/common/clock.h"
@@ -36,12 +35,11 @@ void TestDateTexts::format_data() {
     QTest::addColumn<QString>("dateTime");
 
     QTest::newRow("padded fields") << QDateTime(QDate(2014, 5, 2), QTime(9, 5, 7))
-                                   << u"2014/05/02"_s << u"09:05:07"_s
-                                   << u"2014/05/02 09:05:07"_s;
+                                   << u"2014/05/02"_s << u"09:05:07"_s << u"2014/05/02 09:05:07"_s;
     QTest::newRow("end of year") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))
                                  << u"1999/12/31"_s << u"23:59:59"_s << u"1999/12/31 23:59:59"_s;
-    QTest::newRow("midnight") << QDateTime(QDate(2020, 2, 29), QTime(0, 0))
-                              << u"2020/02/29"_s << u"00:00:00"_s << u"2020/02/29 00:00:00"_s;
+    QTest::newRow("midnight") << QDateTime(QDate(2020, 2, 29), QTime(0, 0)) << u"2020/02/29"_s
+                              << u"00:00:00"_s << u"2020/02/29 00:00:00"_s;
 }
 
 void TestDateTexts::format() {

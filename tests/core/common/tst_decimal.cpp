@@ -1,5 +1,4 @@
 #include <QTest>
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -88,8 +87,8 @@ void TestDecimal::parse_data() {
     QTest::newRow("full-width digits") << u"\uFF11\uFF12"_s << false << QString();
     QTest::newRow("arabic-indic digit") << u"\u0661"_s << false << QString();
     QTest::newRow("too many digits") << (u"1"_s + QString(38, u'0')) << false << QString();
-    QTest::newRow("too many decimals") << (u"0."_s + QString(40, u'0') + u"1"_s) << false
-                                       << QString();
+    QTest::newRow("too many decimals")
+        << (u"0."_s + QString(40, u'0') + u"1"_s) << false << QString();
 }
 
 void TestDecimal::parse() {
@@ -142,8 +141,8 @@ void TestDecimal::arithmetic_data() {
     QTest::addColumn<QString>("result");
 
     QTest::newRow("tenths") << u"0.1"_s << QChar(u'+') << u"0.2"_s << u"0.3"_s;
-    QTest::newRow("carry to integer") << u"999999999999999.99999999"_s << QChar(u'+')
-                                      << u"0.00000001"_s << u"1000000000000000"_s;
+    QTest::newRow("carry to integer")
+        << u"999999999999999.99999999"_s << QChar(u'+') << u"0.00000001"_s << u"1000000000000000"_s;
     QTest::newRow("add negative") << u"5"_s << QChar(u'+') << u"-7.25"_s << u"-2.25"_s;
     QTest::newRow("sub to integer") << u"1.005"_s << QChar(u'-') << u"0.005"_s << u"1"_s;
     QTest::newRow("sub to zero") << u"3.3"_s << QChar(u'-') << u"3.30"_s << u"0"_s;
@@ -152,8 +151,8 @@ void TestDecimal::arithmetic_data() {
     QTest::newRow("mul sign") << u"12.34"_s << QChar(u'*') << u"-0.5"_s << u"-6.17"_s;
     QTest::newRow("mul negatives") << u"-2.5"_s << QChar(u'*') << u"-4"_s << u"10"_s;
     QTest::newRow("mul by zero") << u"-2.5"_s << QChar(u'*') << u"0"_s << u"0"_s;
-    QTest::newRow("mul money by rate") << u"999999999999999.99"_s << QChar(u'*')
-                                       << u"0.12345678"_s << u"123456779999999.9987654322"_s;
+    QTest::newRow("mul money by rate") << u"999999999999999.99"_s << QChar(u'*') << u"0.12345678"_s
+                                       << u"123456779999999.9987654322"_s;
 }
 
 void TestDecimal::arithmetic() {
@@ -165,18 +164,18 @@ void TestDecimal::arithmetic() {
     Decimal got;
     Decimal assigned = dec(a);
     switch (op.unicode()) {
-    case u'+':
-        got = dec(a) + dec(b);
-        assigned += dec(b);
-        break;
-    case u'-':
-        got = dec(a) - dec(b);
-        assigned -= dec(b);
-        break;
-    default:
-        got = dec(a) * dec(b);
-        assigned *= dec(b);
-        break;
+        case u'+':
+            got = dec(a) + dec(b);
+            assigned += dec(b);
+            break;
+        case u'-':
+            got = dec(a) - dec(b);
+            assigned -= dec(b);
+            break;
+        default:
+            got = dec(a) * dec(b);
+            assigned *= dec(b);
+            break;
     }
     QCOMPARE(got.toExactString(), result);
     QCOMPARE(assigned, got);
@@ -212,7 +211,7 @@ void TestDecimal::compare() {
     QCOMPARE(x < y, order < 0);
     QCOMPARE(x > y, order > 0);
     QCOMPARE(x <= y, order <= 0);
-    QCOMPARE(y < x, order > 0);
+    QCOMPARE(x >= y, order >= 0);
 }
 
 void TestDecimal::rounded_data() {
@@ -255,8 +254,7 @@ void TestDecimal::truncation_data() {
     QTest::newRow("positive") << u"7.9"_s << qint64(7);
     QTest::newRow("negative toward zero") << u"-7.9"_s << qint64(-7);
     QTest::newRow("below one") << u"-0.5"_s << qint64(0);
-    QTest::newRow("qint64 max") << u"9223372036854775807.9"_s
-                                << std::numeric_limits<qint64>::max();
+    QTest::newRow("qint64 max") << u"9223372036854775807.9"_s << std::numeric_limits<qint64>::max();
     QTest::newRow("qint64 min") << u"-9223372036854775808.9"_s
                                 << std::numeric_limits<qint64>::min();
 }
@@ -328,12 +326,11 @@ void TestDecimal::overflow_data() {
 
     QTest::newRow("add past largest") << Largest << QChar(u'+') << u"1"_s;
     QTest::newRow("sub past smallest") << (u"-"_s + Largest) << QChar(u'-') << u"1"_s;
-    QTest::newRow("add needs too many digits") << (u"1"_s + QString(30, u'0')) << QChar(u'+')
-                                               << (u"0."_s + QString(9, u'0') + u"1"_s);
+    QTest::newRow("add needs too many digits")
+        << (u"1"_s + QString(30, u'0')) << QChar(u'+') << (u"0."_s + QString(9, u'0') + u"1"_s);
     QTest::newRow("mul large") << (u"1"_s + QString(20, u'0')) << QChar(u'*')
                                << (u"1"_s + QString(20, u'0'));
-    QTest::newRow("mul too many decimals") << (u"0."_s + QString(20, u'0') + u"1"_s)
-                                           << QChar(u'*')
+    QTest::newRow("mul too many decimals") << (u"0."_s + QString(20, u'0') + u"1"_s) << QChar(u'*')
                                            << (u"0."_s + QString(20, u'0') + u"1"_s);
 }
 
@@ -345,18 +342,18 @@ void TestDecimal::overflow() {
     const Decimal x = dec(a);
     const Decimal y = dec(b);
     switch (op.unicode()) {
-    case u'+':
-        QVERIFY(!Decimal::checkedAdd(x, y));
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, x + y);
-        break;
-    case u'-':
-        QVERIFY(!Decimal::checkedSub(x, y));
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, x - y);
-        break;
-    default:
-        QVERIFY(!Decimal::checkedMul(x, y));
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, x * y);
-        break;
+        case u'+':
+            QVERIFY(!Decimal::checkedAdd(x, y));
+            QVERIFY_THROWS_EXCEPTION(std::overflow_error, x + y);
+            break;
+        case u'-':
+            QVERIFY(!Decimal::checkedSub(x, y));
+            QVERIFY_THROWS_EXCEPTION(std::overflow_error, x - y);
+            break;
+        default:
+            QVERIFY(!Decimal::checkedMul(x, y));
+            QVERIFY_THROWS_EXCEPTION(std::overflow_error, x * y);
+            break;
     }
 }
 

@@ -1,0 +1,203 @@
+#include "gui/frontdesk/template_editor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include "core/frontdesk/pdf_receipt_printer.h"
+#include "core/frontdesk/receipt_renderer.h"
+#include "core/frontdesk/receipt_service.h"
+#include "core/frontdesk/receipt_template.h"
+#include "core/shell/app_context.h"
+#include "gui/widgets/message_box.h"
+
+static void initInstallationResources() {
+    // The copies live in the core library's resources.
+    Q_INIT_RESOURCE(installation);
+}
+
+namespace {
+
+constexpr qreal PreviewDotsPerMm = 8;  // a receipt printer's 203 dpi
+
+// The program's own copy of a template, for a template file that is gone.
+QString shippedTemplate(const QString& fileName) {
+    initInstallationResources();
+    QFile file(QStringLiteral(":/installation/Report/") + fileName);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+bool confirmTemplateEditing(QWidget* parent) {
+    return MessageBox::question(
+        parent, QStringLiteral("编辑警告"),
+        QStringLiteral("本软件票据打印功能提供打印模板编辑的方法! "
+                       "但需要具有一定相关知识者方可进行编辑, "
+                       "错误的操作极易引起本软件票据打印功能失效! 要继续编辑吗?"));
+}
+
+TemplateEditor::TemplateEditor(AppContext& context, QString templatePath, QWidget* parent)
+    : QDialog(parent), m_context(context), m_templatePath(std::move(templatePath)) {
+    setObjectName(QStringLiteral("TemplateEditor"));
+    setWindowTitle(QStringLiteral("编辑模板 - %1").arg(QFileInfo(m_templatePath).fileName()));
+    resize(1000, 700);
+
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("templatePlainTextEdit"));
+    m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    m_preview = new QLabel;
+    m_preview->setObjectName(QStringLiteral("previewLabel"));
+    m_preview->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("previewScrollArea"));
+    scroll->setWidget(m_preview);
+    scroll->setWidgetResizable(true);
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("previewStatusLabel"));
+    m_status->setWordWrap(true);
+
+    auto* previewPane = new QWidget;
+    auto* previewLayout = new QVBoxLayout(previewPane);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(scroll, 1);
+    previewLayout->addWidget(m_status);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(m_text);
+    splitter->addWidget(previewPane);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    m_save = new QPushButton(QStringLiteral("保  存(&S)"), this);
+    m_save->setObjectName(QStringLiteral("savePushButton"));
+    m_sample = new QPushButton(QStringLiteral("打印样张(&P)"), this);
+    m_sample->setObjectName(QStringLiteral("samplePushButton"));
+    m_close = new QPushButton(QStringLiteral("关  闭(&E)"), this);
+    m_close->setObjectName(QStringLiteral("closePushButton"));
+    m_close->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_sample);
+    buttons->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    connect(m_text, &QPlainTextEdit::textChanged, this, &TemplateEditor::updatePreview);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_sample, &QPushButton::clicked, this, &TemplateEditor::printSample);
+    connect(m_close, &QPushButton::clicked, this, &TemplateEditor::reject);
+
+    loadTemplate();
+}
+
+QString TemplateEditor::samplePath() const {
+    const QFileInfo info(m_templatePath);
+    return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".sample.pdf");
+}
+
+void TemplateEditor::loadTemplate() {
+    QFile file(m_templatePath);
+    QString text;
+    bool recovered = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder(file.readAll());
+    } else if (file.exists()) {
+        // Neither the program's copy nor an empty text may overwrite a
+        // template that is only out of reach for now.
+        m_save->setEnabled(false);
+        MessageBox::information(this, QStringLiteral("无法读取模板文件 %1: %2")
+                                          .arg(m_templatePath, file.errorString()));
+    } else {
+        text = shippedTemplate(QFileInfo(m_templatePath).fileName());
+        recovered = !text.isEmpty();
+        MessageBox::information(
+            this,
+            recovered
+                ? QStringLiteral("找不到模板文件 %1, 已载入软件自带的模板。").arg(m_templatePath)
+                : QStringLiteral("找不到模板文件 %1").arg(m_templatePath));
+    }
+    m_text->setPlainText(text);
+    // A template recovered from the program still has to be saved.
+    m_text->document()->setModified(recovered);
+    updatePreview();
+}
+
+void TemplateEditor::updatePreview() {
+    QString error;
+    const auto layout = ReceiptTemplate::parse(m_text->toPlainText(), &error);
+    if (!layout) {
+        // The last good preview stays while the text is being fixed.
+        m_status->setText(QStringLiteral("模板有误: %1").arg(error));
+        return;
+    }
+    const ReceiptService service(m_context);
+    const ReceiptKind kind = receiptKindForTemplate(m_templatePath).value_or(ReceiptKind::Sale);
+    const ReceiptRenderer renderer(*layout, service.fill(ReceiptService::sample(kind)));
+    const QImage image = renderer.image(PreviewDotsPerMm);
+    m_preview->setPixmap(QPixmap::fromImage(image));
+    m_status->setText(
+        QStringLiteral("预览 (示例数据), 共 %1 页").arg(renderer.pageCount(PreviewDotsPerMm)));
+}
+
+bool TemplateEditor::save() {
+    QString error;
+    if (!ReceiptTemplate::parse(m_text->toPlainText(), &error)) {
+        MessageBox::information(this, QStringLiteral("模板有误, 没有保存: %1").arg(error));
+        return false;
+    }
+    QSaveFile file(m_templatePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_text->toPlainText().toUtf8()) < 0 ||
+        !file.commit()) {
+        MessageBox::information(this, QStringLiteral("模板保存失败: %1").arg(file.errorString()));
+        return false;
+    }
+    m_text->document()->setModified(false);
+    MessageBox::information(this, QStringLiteral("保存成功!"));
+    return true;
+}
+
+void TemplateEditor::printSample() {
+    QString error;
+    const auto layout = ReceiptTemplate::parse(m_text->toPlainText(), &error);
+    if (!layout) {
+        MessageBox::information(this, QStringLiteral("模板有误, 不能打印样张: %1").arg(error));
+        return;
+    }
+    const ReceiptService service(m_context);
+    const ReceiptKind kind = receiptKindForTemplate(m_templatePath).value_or(ReceiptKind::Sale);
+    PdfReceiptPrinter printer(samplePath());
+    if (!printer.print(*layout, service.fill(ReceiptService::sample(kind)), 1,
+                       QFileInfo(m_templatePath).completeBaseName())) {
+        MessageBox::information(this,
+                                QStringLiteral("样张打印失败: %1").arg(printer.errorString()));
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("样张已打印到 %1").arg(printer.filePath()));
+}
+
+void TemplateEditor::reject() {
+    if (m_save->isEnabled() && m_text->document()->isModified() &&
+        MessageBox::question(this, QStringLiteral("保存模板"),
+                             QStringLiteral("模板已经修改, 要保存吗?")) &&
+        !save()) {
+        return;
+    }
+    QDialog::reject();
+}

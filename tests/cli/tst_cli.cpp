@@ -1,0 +1,145 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/shell/password_cipher.h"
+#include "core/store/database.h"
+
+namespace {
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(CORVANTIS_CLI), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initCreatesAndChecks()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("shop"));
+        Run run = cli({QStringLiteral("init"), QStringLiteral("--home"), home});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.out.trimmed(), home);
+        for (const char* file : {"Sysconfig.ini", "Menu", "Image.jpg", "MPic.jpg", "DataBase/SoftBase.mdb",
+                                 "Report/MConsumer.fr3", "Report/CashierShift.fr3", "Log"}) {
+            QVERIFY2(QFile::exists(home + QLatin1Char('/') + QString::fromLatin1(file)), file);
+        }
+        run = cli({QStringLiteral("check"), QStringLiteral("--home"), home});
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.out.contains(QStringLiteral("schema version 1")));
+
+        // A second init completes without touching what is there.
+        QFile::remove(home + QStringLiteral("/MPic.jpg"));
+        QFile config(home + QStringLiteral("/Sysconfig.ini"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("[BasicConfiguration]\nUnitName=Mine\n");
+        config.close();
+        QCOMPARE(cli({QStringLiteral("init"), QStringLiteral("--home"), home}).code, 0);
+        QVERIFY(QFile::exists(home + QStringLiteral("/MPic.jpg")));
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QCOMPARE(config.readAll(), QByteArray("[BasicConfiguration]\nUnitName=Mine\n"));
+    }
+
+    void checkFailsOnDamage()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(cli({QStringLiteral("check"), QStringLiteral("--home"), dir.path()}).code, 1);
+        QDir(dir.path()).mkpath(QStringLiteral("DataBase"));
+        QFile file(dir.filePath(QStringLiteral("DataBase/SoftBase.mdb")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+        file.close();
+        const Run run = cli({QStringLiteral("check"), QStringLiteral("--home"), dir.path()});
+        QCOMPARE(run.code, 1);
+        QVERIFY(!run.err.isEmpty());
+    }
+
+    void backupWhileAnotherConnectionWrites()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(cli({QStringLiteral("init"), QStringLiteral("--home"), dir.path()}).code, 0);
+        Database open(QStringLiteral("running"));
+        QVERIFY(open.open(dir.filePath(QStringLiteral("DataBase/SoftBase.mdb"))));
+        // A committed row and one still inside an open transaction.
+        QSqlQuery(open.connection()).exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('done')"));
+        Transaction pending(open.connection());
+        QSqlQuery(open.connection()).exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('pending')"));
+
+        const QString target = dir.filePath(QStringLiteral("copy.bak"));
+        const Run run = cli({QStringLiteral("backup"), QStringLiteral("--home"), dir.path(),
+                             QStringLiteral("--to"), target});
+        QCOMPARE(run.code, 0);
+        Database copy(QStringLiteral("copy"));
+        QVERIFY(copy.open(target));
+        QVERIFY(copy.check());
+        QSqlQuery rows(copy.connection());
+        QVERIFY(rows.exec(QStringLiteral("SELECT MemberNO FROM Deposit")));
+        QStringList members;
+        while (rows.next()) {
+            members.append(rows.value(0).toString());
+        }
+        QCOMPARE(members, QStringList{QStringLiteral("done")});
+    }
+
+    void cipherCommands()
+    {
+        Run run = cli({QStringLiteral("encrypt"), QStringLiteral(" abc ")});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.out.trimmed(), EncryptString(QStringLiteral("abc")));
+        run = cli({QStringLiteral("decrypt"), EncryptString(QStringLiteral("密码"))});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.out.trimmed(), QStringLiteral("密码"));
+        run = cli({QStringLiteral("decrypt"), QStringLiteral("41424344")});
+        QCOMPARE(run.code, 1);
+        QVERIFY(run.err.contains(QStringLiteral("密文流与加密时的流,大小不对")));
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("nothing") << QStringList();
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
+        QTest::newRow("backup without --to") << QStringList{QStringLiteral("backup")};
+        QTest::newRow("backup --to without a file") << QStringList{QStringLiteral("backup"), QStringLiteral("--to")};
+        QTest::newRow("--home without a folder") << QStringList{QStringLiteral("init"), QStringLiteral("--home")};
+        QTest::newRow("encrypt without text") << QStringList{QStringLiteral("encrypt")};
+        QTest::newRow("check with extra words") << QStringList{QStringLiteral("check"), QStringLiteral("now")};
+    }
+
+    void badArguments()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = cli(arguments);
+        QCOMPARE(run.code, 2);
+        QVERIFY(run.err.contains(QStringLiteral("usage:")));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void version()
+    {
+        const Run run = cli({QStringLiteral("version")});
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.out.startsWith(QStringLiteral("corvantis ")));
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"

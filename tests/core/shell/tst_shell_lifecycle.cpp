@@ -1,0 +1,165 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include "core/shell/menu_rights.h"
+#include "core/shell/menu_tree.h"
+#include "core/shell/shell_lifecycle.h"
+#include "core/store/database.h"
+#include "support/temp_installation.h"
+
+#include <QSqlQuery>
+
+using namespace SysconfigKeys;
+
+class TestShellLifecycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startRecordsFormatsAndFirstStartTime()
+    {
+        TempInstallation home;
+        QVERIFY(ShellLifecycle::recordStart(home.context()));
+        Sysconfig config = home.context().sysconfig();
+        QCOMPARE(config.readString(UserConfiguration::StartTime), QStringLiteral("2014/05/12 09:30:00"));
+        QVERIFY(config.contains(GetDateTimeFormat::GPrevShortDate));
+        QVERIFY(config.contains(GetDateTimeFormat::GPrevLongDate));
+        QVERIFY(config.contains(GetDateTimeFormat::GPrevTimeFormat));
+
+        // A later start keeps the first shift's start.
+        home.clock().advanceSeconds(3600);
+        QVERIFY(ShellLifecycle::recordStart(home.context()));
+        QCOMPARE(home.context().sysconfig().readString(UserConfiguration::StartTime),
+                 QStringLiteral("2014/05/12 09:30:00"));
+    }
+
+    void caption_data()
+    {
+        QTest::addColumn<QString>("unitName");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("no unit name") << QString() << QStringLiteral("会员卡务中心");
+        QTest::newRow("unit name") << QStringLiteral("某某店") << QStringLiteral("某某店 - 会员卡务中心");
+    }
+
+    void caption()
+    {
+        QFETCH(QString, unitName);
+        QFETCH(QString, caption);
+        TempInstallation home;
+        home.setConfig(BasicConfiguration::UnitName, unitName);
+        QCOMPARE(ShellLifecycle::windowCaption(home.context().sysconfig()), caption);
+    }
+
+    void refreshFlags()
+    {
+        TempInstallation home;
+        RefreshFlags flags = ShellLifecycle::readRefreshFlags(home.context().sysconfig());
+        // A fresh installation: no reader, change window on, amounts editable.
+        QCOMPARE(flags.IsICCard, false);
+        QCOMPARE(flags.CardUID, 4);
+        QCOMPARE(flags.PrintName, QString());
+        QCOMPARE(flags.ShowWindows, true);
+        QCOMPARE(flags.SpendingAmount, true);
+        QCOMPARE(flags.CheckoutCounter, false);
+
+        home.setConfig(UserConfiguration::ReadDevice, QStringLiteral("1"));
+        QCOMPARE(ShellLifecycle::readRefreshFlags(home.context().sysconfig()).IsICCard, false);
+        home.setConfig(UserConfiguration::ReadDevice, QStringLiteral("2"));
+        home.setConfig(UserConfiguration::CardUID, QStringLiteral("7"));
+        home.setConfig(Printer::SetPrint, QStringLiteral("Receipt-80"));
+        home.setConfig(UserConfiguration::ShowWindows, QStringLiteral("0"));
+        flags = ShellLifecycle::readRefreshFlags(home.context().sysconfig());
+        QCOMPARE(flags.IsICCard, true);
+        QCOMPARE(flags.CardUID, 7);
+        QCOMPARE(flags.PrintName, QStringLiteral("Receipt-80"));
+        QCOMPARE(flags.ShowWindows, false);
+    }
+
+    void autoBackup_data()
+    {
+        QTest::addColumn<QString>("autoBackup");
+        QTest::addColumn<QString>("folder");  // relative to the installation; "-" unset
+        QTest::addColumn<bool>("attempted");
+        QTest::addColumn<bool>("succeeded");
+        QTest::addColumn<QString>("expectedFolder");
+        QTest::newRow("defaults: our Backup folder") << QString() << QStringLiteral("-") << true << true
+                                                     << QStringLiteral("Backup");
+        QTest::newRow("Windows default D:") << QString() << QStringLiteral("D:") << true << true
+                                            << QStringLiteral("Backup");
+        QTest::newRow("configured folder") << QStringLiteral("1") << QStringLiteral("mine") << true << true
+                                           << QStringLiteral("mine");
+        QTest::newRow("missing folder fails") << QStringLiteral("1") << QStringLiteral("gone") << true
+                                              << false << QString();
+        QTest::newRow("switched off") << QStringLiteral("0") << QStringLiteral("-") << false << false
+                                      << QString();
+    }
+
+    void autoBackup()
+    {
+        QFETCH(QString, autoBackup);
+        QFETCH(QString, folder);
+        QFETCH(bool, attempted);
+        QFETCH(bool, succeeded);
+        QFETCH(QString, expectedFolder);
+        TempInstallation home;
+        QDir(home.root()).mkdir(QStringLiteral("mine"));
+        if (!autoBackup.isEmpty()) {
+            home.setConfig(BasicConfiguration::AutoBackup, autoBackup);
+        }
+        if (folder == QStringLiteral("D:")) {
+            home.setConfig(BasicConfiguration::AutoBackupPath, folder);
+        } else if (folder != QStringLiteral("-")) {
+            home.setConfig(BasicConfiguration::AutoBackupPath, home.root() + QLatin1Char('/') + folder);
+        }
+        home.clock().set(QDateTime(QDate(2014, 5, 12), QTime(18, 30, 5)));
+        const auto outcome = ShellLifecycle::runAutoBackup(home.context());
+        QCOMPARE(outcome.attempted, attempted);
+        QCOMPARE(outcome.succeeded, succeeded);
+        if (succeeded) {
+            QCOMPARE(outcome.file, home.root() + QLatin1Char('/') + expectedFolder +
+                                       QStringLiteral("/Corvantis_20140512183005.bak"));
+            Database copy(QStringLiteral("copy"));
+            QVERIFY(copy.open(outcome.file));
+            QVERIFY(copy.check());
+        } else if (attempted) {
+            QVERIFY(!outcome.error.isEmpty());
+        }
+    }
+
+    void menuTreeFromText()
+    {
+        const MenuTree tree = MenuTree::fromText(
+            QStringLiteral("会员管理\r\n\t会员发卡\n\t会员存款\n\n帮助\n\t\t\t关于本软件\n"));
+        QCOMPARE(tree.nodes().size(), 5);
+        QCOMPARE(tree.nodes().at(1).parent, 0);
+        QCOMPARE(tree.nodes().at(3).depth, 0);
+        // Over-indented lines hang under the last node one level up.
+        QCOMPARE(tree.nodes().at(4).depth, 1);
+        QCOMPARE(tree.nodes().at(4).parent, 3);
+        QCOMPARE(tree.entryCaptions(),
+                 QStringList({QStringLiteral("会员发卡"), QStringLiteral("会员存款"), QStringLiteral("关于本软件")}));
+    }
+
+    void menuRightsOfAGroup()
+    {
+        TempInstallation home;
+        QSqlQuery(home.db()).exec(QStringLiteral(
+            "UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND MenuCaptions = '会员发卡'"));
+        QSqlQuery(home.db()).exec(QStringLiteral(
+            "UPDATE UserRights SET Rights = 'x' WHERE UserGroups = '收银员' AND MenuCaptions = '会员存款'"));
+        const QList<MenuRight> rights = loadMenuRights(home.db(), QStringLiteral("收银员"));
+        int disabled = 0;
+        for (const MenuRight& right : rights) {
+            QVERIFY(right.caption != QStringLiteral("会员存款"));  // a bad value is skipped
+            if (!right.enabled) {
+                ++disabled;
+                QCOMPARE(right.caption, QStringLiteral("会员发卡"));
+            }
+        }
+        QCOMPARE(disabled, 1);
+        QVERIFY(loadMenuRights(home.db(), QStringLiteral("超级用户")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestShellLifecycle)
+#include "tst_shell_lifecycle.moc"

@@ -1,0 +1,156 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/shell/sysconfig.h"
+
+using namespace SysconfigKeys;
+
+class TestSysconfig : public QObject {
+    Q_OBJECT
+
+private:
+    QString writeFile(const QTemporaryDir& dir, const QByteArray& content)
+    {
+        const QString path = dir.filePath(QStringLiteral("Sysconfig.ini"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(content);
+        }
+        return path;
+    }
+
+private slots:
+    void missingFileReadsDefaults()
+    {
+        QTemporaryDir dir;
+        const Sysconfig config(dir.filePath(QStringLiteral("Sysconfig.ini")));
+        QCOMPARE(config.readInteger(UserConfiguration::ReadDevice, 0), 0);
+        QCOMPARE(config.readInteger(UserConfiguration::ReadDevice, 1), 1);
+        QCOMPARE(config.readBool(UserConfiguration::ShowWindows, true), true);
+        QCOMPARE(config.readBool(UserConfiguration::ShowWindows, false), false);
+        QCOMPARE(config.readString(BasicConfiguration::AutoBackupPath, QStringLiteral("D:")),
+                 QStringLiteral("D:"));
+        QVERIFY(!QFile::exists(config.filePath()));
+    }
+
+    void integerAndBooleanValues_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("integer");
+        QTest::addColumn<bool>("boolean");
+        // Defaults used below: integer 7, boolean true.
+        QTest::newRow("zero") << QByteArray("0") << 0 << false;
+        QTest::newRow("one") << QByteArray("1") << 1 << true;
+        QTest::newRow("other integer is true") << QByteArray("2") << 2 << true;
+        QTest::newRow("negative") << QByteArray("-3") << -3 << true;
+        QTest::newRow("fraction reads as default") << QByteArray("2.5") << 7 << true;
+        QTest::newRow("word reads as default") << QByteArray("true") << 7 << true;
+        QTest::newRow("empty reads as default") << QByteArray("") << 7 << true;
+        QTest::newRow("blanks around a number") << QByteArray(" 5 ") << 5 << true;
+    }
+
+    void integerAndBooleanValues()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, integer);
+        QFETCH(bool, boolean);
+        QTemporaryDir dir;
+        const Sysconfig config(writeFile(dir, "[Points]\nRecordYuan=" + stored + "\n"));
+        QCOMPARE(config.readInteger(Points::RecordYuan, 7), integer);
+        QCOMPARE(config.readBool(Points::RecordYuan, true), boolean);
+    }
+
+    void writesReachTheFileAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sysconfig.ini"));
+        {
+            Sysconfig config(path);
+            QVERIFY(config.writeBool(UserConfiguration::ShowWindows, true));
+            QVERIFY(config.writeBool(UserConfiguration::CheckoutCounter, false));
+            QVERIFY(config.writeInteger(UserConfiguration::ReadDevice, 2));
+            QVERIFY(config.writeString(BasicConfiguration::UnitName, QStringLiteral("某某店, 分店")));
+            // A second use sees the writes before the first one is gone.
+            const Sysconfig other(path);
+            QCOMPARE(other.readInteger(UserConfiguration::ReadDevice, 0), 2);
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains(QStringLiteral("ShowWindows=1")));
+        QVERIFY(text.contains(QStringLiteral("CheckoutCounter=0")));
+        QVERIFY(text.contains(QStringLiteral("UnitName=某某店, 分店")));
+        const Sysconfig again(path);
+        QCOMPARE(again.readString(BasicConfiguration::UnitName), QStringLiteral("某某店, 分店"));
+    }
+
+    void keepsOrderAndComments()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir,
+                                       "; shop settings\n[Printer]\nSetPrint=Receipt\n"
+                                       "[BasicConfiguration]\nUnitName=A\n");
+        Sysconfig config(path);
+        QVERIFY(config.writeString(Printer::PrintAD1, QStringLiteral("谢谢惠顾")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.contains(QStringLiteral("; shop settings")));
+        QVERIFY(text.indexOf(QStringLiteral("[Printer]")) <
+                text.indexOf(QStringLiteral("[BasicConfiguration]")));
+        QVERIFY(text.indexOf(QStringLiteral("PrintAD1")) <
+                text.indexOf(QStringLiteral("[BasicConfiguration]")));
+    }
+
+    void keysAreFoundWhateverTheirCase()
+    {
+        QTemporaryDir dir;
+        const Sysconfig config(writeFile(dir, "[userconfiguration]\nreaddevice=2\n"));
+        QCOMPARE(config.readInteger(UserConfiguration::ReadDevice, 0), 2);
+    }
+
+    void aLineBreakCannotSplitAValue()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sysconfig.ini"));
+        Sysconfig config(path);
+        QVERIFY(config.writeString(SMS::SpendingInfo, QStringLiteral("第一行\n[Points]\nStart=1")));
+        const Sysconfig again(path);
+        QVERIFY(!again.contains(Points::Start));
+    }
+
+    void unreadableContentBehavesAsEmpty()
+    {
+        QTemporaryDir dir;
+        const Sysconfig config(writeFile(dir, QByteArray("\xff\xfe\x00garbage\x00", 11)));
+        QCOMPARE(config.readInteger(UserConfiguration::CardUID, 4), 4);
+    }
+
+    void writeToReadOnlyFolderIsAnError()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        Sysconfig config(folder + QStringLiteral("/Sysconfig.ini"));
+        const bool written = config.writeBool(UserConfiguration::ShowWindows, true);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (written) {
+            QSKIP("this user writes into read-only folders (root); covered by the missing-folder case");
+        }
+        QVERIFY(!config.lastError().isEmpty());
+    }
+
+    void writeIntoMissingFolderIsAnError()
+    {
+        QTemporaryDir dir;
+        Sysconfig config(dir.filePath(QStringLiteral("no/such/folder/Sysconfig.ini")));
+        QVERIFY(!config.writeBool(UserConfiguration::ShowWindows, true));
+        QVERIFY(!config.lastError().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSysconfig)
+#include "tst_sysconfig.moc"
