@@ -144,12 +144,16 @@ void MainWindow::refresh(bool fromKey)
 {
     RefreshFlags flags = ShellLifecycle::readRefreshFlags(m_context.sysconfig());
     m_context.flags = flags;
+    // The reader is made afresh from [CardReader] at every Refresh, so a
+    // changed backend, reader or key counts; the one before is closed.
+    if (m_context.cardReader() != nullptr) {
+        m_context.cardReader()->close();
+        m_context.setCardReader(nullptr);
+    }
     if (!flags.IsICCard) {
         m_readerStatusLabel->clear();
     } else {
-        if (m_context.cardReader() == nullptr) {
-            m_context.setCardReader(createCardReader(m_context.sysconfig(), m_context.installation()));
-        }
+        m_context.setCardReader(createCardReader(m_context.sysconfig(), m_context.installation()));
         CardReader* reader = m_context.cardReader();
         const bool opened = reader != nullptr && reader->open();
         m_readerStatusLabel->setText(opened ? QStringLiteral("IC读写器连接成功")
