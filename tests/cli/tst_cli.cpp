@@ -38,8 +38,9 @@ private slots:
         Run run = cli({QStringLiteral("init"), QStringLiteral("--home"), home});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out.trimmed(), home);
-        for (const char* file : {"Sysconfig.ini", "Menu", "Image.jpg", "MPic.jpg", "DataBase/SoftBase.mdb",
-                                 "Report/MConsumer.fr3", "Report/CashierShift.fr3", "Log"}) {
+        for (const char* file :
+             {"Sysconfig.ini", "Menu", "Image.jpg", "MPic.jpg", "DataBase/SoftBase.mdb",
+              "Report/MConsumer.fr3", "Report/CashierShift.fr3", "Log"}) {
             QVERIFY2(QFile::exists(home + QLatin1Char('/') + QString::fromLatin1(file)), file);
         }
         run = cli({QStringLiteral("check"), QStringLiteral("--home"), home});
@@ -79,9 +80,11 @@ private slots:
         Database open(QStringLiteral("running"));
         QVERIFY(open.open(dir.filePath(QStringLiteral("DataBase/SoftBase.mdb"))));
         // A committed row and one still inside an open transaction.
-        QSqlQuery(open.connection()).exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('done')"));
+        QSqlQuery(open.connection())
+            .exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('done')"));
         Transaction pending(open.connection());
-        QSqlQuery(open.connection()).exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('pending')"));
+        QSqlQuery(open.connection())
+            .exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('pending')"));
 
         const QString target = dir.filePath(QStringLiteral("copy.bak"));
         const Run run = cli({QStringLiteral("backup"), QStringLiteral("--home"), dir.path(),
@@ -118,10 +121,13 @@ private slots:
         QTest::newRow("nothing") << QStringList();
         QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
         QTest::newRow("backup without --to") << QStringList{QStringLiteral("backup")};
-        QTest::newRow("backup --to without a file") << QStringList{QStringLiteral("backup"), QStringLiteral("--to")};
-        QTest::newRow("--home without a folder") << QStringList{QStringLiteral("init"), QStringLiteral("--home")};
+        QTest::newRow("backup --to without a file")
+            << QStringList{QStringLiteral("backup"), QStringLiteral("--to")};
+        QTest::newRow("--home without a folder")
+            << QStringList{QStringLiteral("init"), QStringLiteral("--home")};
         QTest::newRow("encrypt without text") << QStringList{QStringLiteral("encrypt")};
-        QTest::newRow("check with extra words") << QStringList{QStringLiteral("check"), QStringLiteral("now")};
+        QTest::newRow("check with extra words")
+            << QStringList{QStringLiteral("check"), QStringLiteral("now")};
     }
 
     void badArguments()

@@ -5,35 +5,49 @@
 #include <QTcpSocket>
 
 LocalHttpServer::LocalHttpServer(QObject* parent)
-    : QObject(parent), m_server(new QTcpServer(this)), m_contentType("text/plain; charset=utf-8") {
+    : QObject(parent), m_server(new QTcpServer(this)), m_contentType("text/plain; charset=utf-8")
+{
     connect(m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
 }
 
 LocalHttpServer::~LocalHttpServer() = default;
 
-bool LocalHttpServer::listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+bool LocalHttpServer::listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
 
-quint16 LocalHttpServer::port() const { return m_server->serverPort(); }
+quint16 LocalHttpServer::port() const
+{
+    return m_server->serverPort();
+}
 
-QString LocalHttpServer::baseUrl() const {
+QString LocalHttpServer::baseUrl() const
+{
     return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
-void LocalHttpServer::setReply(const QByteArray& body, int status, const QByteArray& contentType) {
+void LocalHttpServer::setReply(const QByteArray& body, int status, const QByteArray& contentType)
+{
     m_mode = Mode::Reply;
     m_body = body;
     m_status = status;
     m_contentType = contentType;
 }
 
-void LocalHttpServer::setSilent() { m_mode = Mode::Silent; }
+void LocalHttpServer::setSilent()
+{
+    m_mode = Mode::Silent;
+}
 
-void LocalHttpServer::setRawReply(const QByteArray& bytes) {
+void LocalHttpServer::setRawReply(const QByteArray& bytes)
+{
     m_mode = Mode::Raw;
     m_body = bytes;
 }
 
-void LocalHttpServer::onNewConnection() {
+void LocalHttpServer::onNewConnection()
+{
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         m_buffers.insert(socket, {});
@@ -45,7 +59,8 @@ void LocalHttpServer::onNewConnection() {
     }
 }
 
-void LocalHttpServer::onReadyRead(QTcpSocket* socket) {
+void LocalHttpServer::onReadyRead(QTcpSocket* socket)
+{
     QByteArray& buffer = m_buffers[socket];
     buffer.append(socket->readAll());
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
@@ -74,7 +89,8 @@ void LocalHttpServer::onReadyRead(QTcpSocket* socket) {
     answer(socket);
 }
 
-void LocalHttpServer::answer(QTcpSocket* socket) {
+void LocalHttpServer::answer(QTcpSocket* socket)
+{
     switch (m_mode) {
         case Mode::Silent:
             return;

@@ -7,7 +7,8 @@
 namespace {
 
 // Only the radicals: full NFKC would also turn "：" into ":".
-QString withoutRadicals(const QString& text) {
+QString withoutRadicals(const QString& text)
+{
     QString result;
     for (QChar c : text) {
         if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) {
@@ -19,7 +20,8 @@ QString withoutRadicals(const QString& text) {
     return result;
 }
 
-QByteArray run(const QStringList& arguments) {
+QByteArray run(const QStringList& arguments)
+{
     QProcess process;
     process.start(QStringLiteral("pdftotext"), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
@@ -36,7 +38,8 @@ struct BoxOutput {
     QList<QSizeF> pages;
 };
 
-BoxOutput boxes(const QString& pdfPath) {
+BoxOutput boxes(const QString& pdfPath)
+{
     BoxOutput output;
     QXmlStreamReader xml(run({QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")}));
     while (!xml.atEnd()) {
@@ -67,13 +70,15 @@ BoxOutput boxes(const QString& pdfPath) {
 
 namespace PdfText {
 
-QString text(const QString& pdfPath) {
+QString text(const QString& pdfPath)
+{
     return withoutRadicals(
         QString::fromUtf8(run({QStringLiteral("-layout"), QStringLiteral("-enc"),
                                QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")})));
 }
 
-QString compact(const QString& text) {
+QString compact(const QString& text)
+{
     QString result;
     for (QChar c : text) {
         if (!c.isSpace()) {
@@ -83,13 +88,20 @@ QString compact(const QString& text) {
     return result;
 }
 
-QList<Word> words(const QString& pdfPath) { return boxes(pdfPath).words; }
+QList<Word> words(const QString& pdfPath)
+{
+    return boxes(pdfPath).words;
+}
 
-QSizeF pageSize(const QString& pdfPath) {
+QSizeF pageSize(const QString& pdfPath)
+{
     const QList<QSizeF> pages = boxes(pdfPath).pages;
     return pages.isEmpty() ? QSizeF() : pages.first();
 }
 
-int pageCount(const QString& pdfPath) { return int(boxes(pdfPath).pages.size()); }
+int pageCount(const QString& pdfPath)
+{
+    return int(boxes(pdfPath).pages.size());
+}
 
 }  // namespace PdfText

@@ -14,7 +14,10 @@ QString text(const QString& pdfPath);
 // The text with every blank and line break taken out, for "label then
 // value" checks that do not depend on the spacing.
 QString compact(const QString& text);
-inline QString compactText(const QString& pdfPath) { return compact(text(pdfPath)); }
+inline QString compactText(const QString& pdfPath)
+{
+    return compact(text(pdfPath));
+}
 
 struct Word {
     int page = 0;  // from 0

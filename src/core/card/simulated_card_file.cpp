@@ -33,9 +33,7 @@ QByteArray hexText(const QByteArray& bytes)
 
 }  // namespace
 
-SimulatedCardFile::SimulatedCardFile(QString filePath) : m_filePath(std::move(filePath))
-{
-}
+SimulatedCardFile::SimulatedCardFile(QString filePath) : m_filePath(std::move(filePath)) {}
 
 QString SimulatedCardFile::pathIn(const Installation& installation)
 {

@@ -5,9 +5,7 @@
 
 #include "core/card/simulated_card_file.h"
 
-SimulatedCardReader::SimulatedCardReader(QString filePath) : m_filePath(std::move(filePath))
-{
-}
+SimulatedCardReader::SimulatedCardReader(QString filePath) : m_filePath(std::move(filePath)) {}
 
 bool SimulatedCardReader::open()
 {

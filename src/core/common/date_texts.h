@@ -35,13 +35,37 @@ QString stockOutCode(const QDateTime& at);     // CK  + yyMMddHHmmss
 QString returnCode(const QDateTime& at);       // TH  + yyMMddHHmmss
 QString productCode(const QDateTime& at);      // P   + yyMMddHHmmss
 
-inline QString saleSerial(const Clock& clock) { return saleSerial(clock.now()); }
-inline QString countSaleSerial(const Clock& clock) { return countSaleSerial(clock.now()); }
-inline QString shiftSerial(const Clock& clock) { return shiftSerial(clock.now()); }
-inline QString timeStamp(const Clock& clock) { return timeStamp(clock.now()); }
-inline QString stockInCode(const Clock& clock) { return stockInCode(clock.now()); }
-inline QString stockOutCode(const Clock& clock) { return stockOutCode(clock.now()); }
-inline QString returnCode(const Clock& clock) { return returnCode(clock.now()); }
-inline QString productCode(const Clock& clock) { return productCode(clock.now()); }
+inline QString saleSerial(const Clock& clock)
+{
+    return saleSerial(clock.now());
+}
+inline QString countSaleSerial(const Clock& clock)
+{
+    return countSaleSerial(clock.now());
+}
+inline QString shiftSerial(const Clock& clock)
+{
+    return shiftSerial(clock.now());
+}
+inline QString timeStamp(const Clock& clock)
+{
+    return timeStamp(clock.now());
+}
+inline QString stockInCode(const Clock& clock)
+{
+    return stockInCode(clock.now());
+}
+inline QString stockOutCode(const Clock& clock)
+{
+    return stockOutCode(clock.now());
+}
+inline QString returnCode(const Clock& clock)
+{
+    return returnCode(clock.now());
+}
+inline QString productCode(const Clock& clock)
+{
+    return productCode(clock.now());
+}
 
 }  // namespace DateTexts

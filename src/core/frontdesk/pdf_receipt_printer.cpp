@@ -15,7 +15,8 @@ constexpr int PdfResolution = 300;
 PdfReceiptPrinter::PdfReceiptPrinter(QString filePath) : m_filePath(std::move(filePath)) {}
 
 bool PdfReceiptPrinter::print(const ReceiptTemplate& layout, const ReceiptData& data, int copies,
-                              const QString& documentName) {
+                              const QString& documentName)
+{
     m_error.clear();
     const auto fail = [&](const QString& reason) {
         m_error =

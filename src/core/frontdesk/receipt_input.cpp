@@ -2,7 +2,8 @@
 
 #include <type_traits>
 
-ReceiptKind receiptKindOf(const ReceiptInput& input) {
+ReceiptKind receiptKindOf(const ReceiptInput& input)
+{
     return std::visit(
         [](const auto& receipt) {
             using T = std::decay_t<decltype(receipt)>;

@@ -4,7 +4,8 @@
 
 namespace Printer = SysconfigKeys::Printer;
 
-ReceiptKindInfo receiptKindInfo(ReceiptKind kind) {
+ReceiptKindInfo receiptKindInfo(ReceiptKind kind)
+{
     const QString spendingQuestion = QStringLiteral("是否打印消费单据?");
     switch (kind) {
         case ReceiptKind::Sale:
@@ -33,7 +34,8 @@ ReceiptKindInfo receiptKindInfo(ReceiptKind kind) {
     return {};
 }
 
-std::optional<ReceiptKind> receiptKindForTemplate(const QString& filePath) {
+std::optional<ReceiptKind> receiptKindForTemplate(const QString& filePath)
+{
     const QString name = QFileInfo(filePath).fileName();
     for (ReceiptKind kind : AllReceiptKinds) {
         if (name.compare(receiptKindInfo(kind).templateName, Qt::CaseInsensitive) == 0) {

@@ -13,7 +13,8 @@ constexpr qreal RuleHeightMm = 2.0;
 constexpr qreal RulePenMm = 0.25;
 constexpr qreal MaxImageDots = 40e6;
 
-QFont receiptFont(const ReceiptFontSetup& setup) {
+QFont receiptFont(const ReceiptFontSetup& setup)
+{
     QStringList families;
     if (!setup.family.isEmpty()) {
         families << setup.family;
@@ -32,7 +33,8 @@ QFont receiptFont(const ReceiptFontSetup& setup) {
     return font;
 }
 
-QTextOption textOption(Qt::Alignment alignment) {
+QTextOption textOption(Qt::Alignment alignment)
+{
     QTextOption option(alignment);
     // Chinese breaks between characters; a long barcode breaks anywhere
     // rather than running into the next column.
@@ -41,7 +43,8 @@ QTextOption textOption(Qt::Alignment alignment) {
 }
 
 // Lays the text out in the given width and returns its height.
-qreal layOutText(QTextLayout& layout, qreal width) {
+qreal layOutText(QTextLayout& layout, qreal width)
+{
     qreal height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -64,16 +67,20 @@ struct ReceiptRenderer::Item {
 };
 
 ReceiptRenderer::ReceiptRenderer(const ReceiptTemplate& layout, const ReceiptData& data)
-    : m_layout(layout), m_data(data) {}
+    : m_layout(layout), m_data(data)
+{
+}
 
-QPageLayout ReceiptRenderer::pageLayout() const {
+QPageLayout ReceiptRenderer::pageLayout() const
+{
     const ReceiptPageSetup& page = m_layout.page();
     return QPageLayout(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter,
                                  QString(), QPageSize::ExactMatch),
                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-QString ReceiptRenderer::valueOf(const QString& name, qsizetype row) const {
+QString ReceiptRenderer::valueOf(const QString& name, qsizetype row) const
+{
     if (row >= 0) {
         if (name.compare(QLatin1StringView("Line"), Qt::CaseInsensitive) == 0) {
             return QString::number(row + 1);
@@ -85,7 +92,8 @@ QString ReceiptRenderer::valueOf(const QString& name, qsizetype row) const {
     return m_data.value(name);
 }
 
-QList<ReceiptRenderer::Page> ReceiptRenderer::layOut(const QPaintDevice* device) const {
+QList<ReceiptRenderer::Page> ReceiptRenderer::layOut(const QPaintDevice* device) const
+{
     const ReceiptPageSetup& page = m_layout.page();
     const qreal dotsX = device->logicalDpiX() / MmPerInch;
     const qreal dotsY = device->logicalDpiY() / MmPerInch;
@@ -178,7 +186,8 @@ QList<ReceiptRenderer::Page> ReceiptRenderer::layOut(const QPaintDevice* device)
     return pages;
 }
 
-void ReceiptRenderer::paintPage(QPainter& painter, const Page& page) const {
+void ReceiptRenderer::paintPage(QPainter& painter, const Page& page) const
+{
     const qreal dotsY = painter.device()->logicalDpiY() / MmPerInch;
     painter.save();
     for (const Item& item : page) {
@@ -199,7 +208,8 @@ void ReceiptRenderer::paintPage(QPainter& painter, const Page& page) const {
 }
 
 bool ReceiptRenderer::paint(QPainter& painter, const std::function<bool()>& newPage,
-                            int copies) const {
+                            int copies) const
+{
     const QList<Page> pages = layOut(painter.device());
     bool first = true;
     for (int copy = 0; copy < qMax(1, copies); ++copy) {
@@ -214,14 +224,16 @@ bool ReceiptRenderer::paint(QPainter& painter, const std::function<bool()>& newP
     return true;
 }
 
-int ReceiptRenderer::pageCount(qreal dotsPerMm) const {
+int ReceiptRenderer::pageCount(qreal dotsPerMm) const
+{
     QImage probe(1, 1, QImage::Format_RGB32);
     probe.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     probe.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     return int(layOut(&probe).size());
 }
 
-QImage ReceiptRenderer::image(qreal dotsPerMm) const {
+QImage ReceiptRenderer::image(qreal dotsPerMm) const
+{
     const ReceiptPageSetup& setup = m_layout.page();
     const auto layOutAt = [this](qreal dots) {
         QImage probe(1, 1, QImage::Format_RGB32);

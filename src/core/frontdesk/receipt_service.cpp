@@ -13,13 +13,15 @@ namespace Keys = SysconfigKeys;
 
 namespace {
 
-Decimal shownNumber(const QString& text) {
+Decimal shownNumber(const QString& text)
+{
     // A shown figure that is empty or not a number counts as nothing.
     return Decimal::parseOr(QStringView(text).trimmed(), Decimal());
 }
 
 // a + b (or a - b) of two shown figures, as shortest text or whole number.
-QString combined(const QString& a, const QString& b, bool subtract, bool whole) {
+QString combined(const QString& a, const QString& b, bool subtract, bool whole)
+{
     const auto result = subtract ? Decimal::checkedSub(shownNumber(a), shownNumber(b))
                                  : Decimal::checkedAdd(shownNumber(a), shownNumber(b));
     if (!result) {
@@ -32,7 +34,8 @@ QString combined(const QString& a, const QString& b, bool subtract, bool whole) 
 
 ReceiptService::ReceiptService(const AppContext& context) : m_context(context) {}
 
-ReceiptDecision ReceiptService::decide(ReceiptKind kind, bool shiftBoxTicked) const {
+ReceiptDecision ReceiptService::decide(ReceiptKind kind, bool shiftBoxTicked) const
+{
     const ReceiptKindInfo info = receiptKindInfo(kind);
     const Sysconfig config = m_context.sysconfig();
     ReceiptDecision decision;
@@ -59,12 +62,14 @@ ReceiptDecision ReceiptService::decide(ReceiptKind kind, bool shiftBoxTicked) co
     return decision;
 }
 
-ReceiptDecision ReceiptService::decide(const ReceiptInput& input) const {
+ReceiptDecision ReceiptService::decide(const ReceiptInput& input) const
+{
     const auto* shift = std::get_if<ShiftHandoverReceipt>(&input);
     return decide(receiptKindOf(input), shift && shift->printTicked);
 }
 
-void ReceiptService::setCommon(ReceiptData& data) const {
+void ReceiptService::setCommon(ReceiptData& data) const
+{
     const Sysconfig config = m_context.sysconfig();
     data.setValue(QStringLiteral("H_UNIT"),
                   config.readString(Keys::BasicConfiguration::UnitName, QStringLiteral("XXX")));
@@ -74,7 +79,8 @@ void ReceiptService::setCommon(ReceiptData& data) const {
     data.setValue(QStringLiteral("AD2"), config.readString(Keys::Printer::PrintAD2));
 }
 
-ReceiptData ReceiptService::sale(const SaleReceipt& receipt) const {
+ReceiptData ReceiptService::sale(const SaleReceipt& receipt) const
+{
     ReceiptData data;
     setCommon(data);
     const bool member = !receipt.memberNo.trimmed().isEmpty();
@@ -105,7 +111,8 @@ ReceiptData ReceiptService::sale(const SaleReceipt& receipt) const {
     return data;
 }
 
-ReceiptData ReceiptService::memberCount(const MemberCountReceipt& receipt) const {
+ReceiptData ReceiptService::memberCount(const MemberCountReceipt& receipt) const
+{
     ReceiptData data;
     setCommon(data);
     data.setValue(QStringLiteral("D_CARDNO"), receipt.memberNo);
@@ -116,7 +123,8 @@ ReceiptData ReceiptService::memberCount(const MemberCountReceipt& receipt) const
     return data;
 }
 
-ReceiptData ReceiptService::walkInCount(const WalkInCountReceipt& receipt) const {
+ReceiptData ReceiptService::walkInCount(const WalkInCountReceipt& receipt) const
+{
     ReceiptData data;
     setCommon(data);
     data.setValue(QStringLiteral("D_Serial"), QStringLiteral("TCP") + receipt.serial);
@@ -127,7 +135,8 @@ ReceiptData ReceiptService::walkInCount(const WalkInCountReceipt& receipt) const
     return data;
 }
 
-ReceiptData ReceiptService::cardIssue(const CardIssueReceipt& receipt) const {
+ReceiptData ReceiptService::cardIssue(const CardIssueReceipt& receipt) const
+{
     ReceiptData data;
     setCommon(data);
     data.setValue(QStringLiteral("D_CARDNO"), receipt.memberNo);
@@ -145,7 +154,8 @@ ReceiptData ReceiptService::cardIssue(const CardIssueReceipt& receipt) const {
     return data;
 }
 
-ReceiptData ReceiptService::deposit(const DepositReceipt& receipt) const {
+ReceiptData ReceiptService::deposit(const DepositReceipt& receipt) const
+{
     ReceiptData data;
     setCommon(data);
     data.setValue(QStringLiteral("D_CARDNO"), receipt.memberNo);
@@ -160,7 +170,8 @@ ReceiptData ReceiptService::deposit(const DepositReceipt& receipt) const {
     return data;
 }
 
-ReceiptData ReceiptService::countRecharge(const CountRechargeReceipt& receipt) const {
+ReceiptData ReceiptService::countRecharge(const CountRechargeReceipt& receipt) const
+{
     ReceiptData data;
     setCommon(data);
     data.setValue(QStringLiteral("D_CARDNO"), receipt.memberNo);
@@ -175,7 +186,8 @@ ReceiptData ReceiptService::countRecharge(const CountRechargeReceipt& receipt) c
     return data;
 }
 
-ReceiptData ReceiptService::shiftHandover(const ShiftHandoverReceipt& receipt) const {
+ReceiptData ReceiptService::shiftHandover(const ShiftHandoverReceipt& receipt) const
+{
     // The shift receipt has its own values only, none of the common ones.
     ReceiptData data;
     const QString values[] = {
@@ -202,7 +214,8 @@ ReceiptData ReceiptService::shiftHandover(const ShiftHandoverReceipt& receipt) c
     return data;
 }
 
-ReceiptData ReceiptService::fill(const ReceiptInput& input) const {
+ReceiptData ReceiptService::fill(const ReceiptInput& input) const
+{
     return std::visit(
         [this](const auto& receipt) {
             using T = std::decay_t<decltype(receipt)>;
@@ -225,12 +238,14 @@ ReceiptData ReceiptService::fill(const ReceiptInput& input) const {
         input);
 }
 
-QString ReceiptService::templatePath(ReceiptKind kind) const {
+QString ReceiptService::templatePath(ReceiptKind kind) const
+{
     return m_context.installation().reportPath(receiptKindInfo(kind).templateName);
 }
 
 bool ReceiptService::print(ReceiptKind kind, const ReceiptData& data, int copies,
-                           ReceiptPrinter& printer, QString* error) const {
+                           ReceiptPrinter& printer, QString* error) const
+{
     QString reason;
     const auto layout = ReceiptTemplate::load(templatePath(kind), &reason);
     if (layout && printer.print(*layout, data, copies,
@@ -243,7 +258,8 @@ bool ReceiptService::print(ReceiptKind kind, const ReceiptData& data, int copies
     return false;
 }
 
-QString ReceiptService::pdfFolder() const {
+QString ReceiptService::pdfFolder() const
+{
     const QString name = m_context.flags.PrintName.trimmed();
     if (name.compare(QLatin1StringView("PDF"), Qt::CaseInsensitive) == 0) {
         return m_context.installation().path(QStringLiteral("Receipts"));
@@ -255,7 +271,8 @@ QString ReceiptService::pdfFolder() const {
     return {};
 }
 
-QString ReceiptService::pdfFilePath(ReceiptKind kind) const {
+QString ReceiptService::pdfFilePath(ReceiptKind kind) const
+{
     const QString folder = pdfFolder();
     if (folder.isEmpty()) {
         return {};
@@ -270,7 +287,8 @@ QString ReceiptService::pdfFilePath(ReceiptKind kind) const {
     return path;
 }
 
-ReceiptInput ReceiptService::sample(ReceiptKind kind) {
+ReceiptInput ReceiptService::sample(ReceiptKind kind)
+{
     const QString serial = QStringLiteral("20140512093000");
     switch (kind) {
         case ReceiptKind::Sale: {

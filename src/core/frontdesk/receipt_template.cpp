@@ -19,7 +19,8 @@ struct Char {
 
 using Chars = QList<Char>;
 
-Chars unescaped(QStringView text) {
+Chars unescaped(QStringView text)
+{
     Chars chars;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\\' && i + 1 < text.size()) {
@@ -31,7 +32,8 @@ Chars unescaped(QStringView text) {
     return chars;
 }
 
-Chars trimmed(Chars chars) {
+Chars trimmed(Chars chars)
+{
     while (!chars.isEmpty() && chars.first().isBlank()) {
         chars.removeFirst();
     }
@@ -41,13 +43,18 @@ Chars trimmed(Chars chars) {
     return chars;
 }
 
-bool isNameStart(QChar c) {
+bool isNameStart(QChar c)
+{
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
 }
 
-bool isNameChar(QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9'); }
+bool isNameChar(QChar c)
+{
+    return isNameStart(c) || (c >= u'0' && c <= u'9');
+}
 
-void appendLiteral(QList<ReceiptTextPiece>& pieces, QChar c) {
+void appendLiteral(QList<ReceiptTextPiece>& pieces, QChar c)
+{
     if (pieces.isEmpty() || pieces.last().isName) {
         pieces.append({QString(), false});
     }
@@ -56,7 +63,8 @@ void appendLiteral(QList<ReceiptTextPiece>& pieces, QChar c) {
 
 // "[NAME]" with NAME of letters, digits and '_' is a place for a value;
 // any other bracket is printed as written.
-QList<ReceiptTextPiece> pieces(const Chars& chars, qsizetype from) {
+QList<ReceiptTextPiece> pieces(const Chars& chars, qsizetype from)
+{
     QList<ReceiptTextPiece> result;
     for (qsizetype i = from; i < chars.size(); ++i) {
         if (chars[i].is(u'[') && i + 1 < chars.size() && !chars[i + 1].escaped &&
@@ -80,7 +88,8 @@ QList<ReceiptTextPiece> pieces(const Chars& chars, qsizetype from) {
     return result;
 }
 
-QList<ReceiptCell> textCells(QStringView line) {
+QList<ReceiptCell> textCells(QStringView line)
+{
     QList<Chars> parts(1);
     for (const Char& ch : unescaped(line)) {
         if (ch.is(u'|')) {
@@ -116,7 +125,8 @@ struct Argument {
 };
 
 // Blank-separated words, each "key", "key=value" or key="value with blanks".
-std::optional<QList<Argument>> arguments(QStringView text) {
+std::optional<QList<Argument>> arguments(QStringView text)
+{
     QList<Argument> result;
     qsizetype i = 0;
     while (true) {
@@ -150,7 +160,8 @@ std::optional<QList<Argument>> arguments(QStringView text) {
     }
 }
 
-std::optional<qreal> toNumber(const QString& text) {
+std::optional<qreal> toNumber(const QString& text)
+{
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
@@ -189,7 +200,8 @@ private:
     int m_detailOpenedAt = 0;
 };
 
-std::optional<Failure> Parser::line(int number, const QString& text) {
+std::optional<Failure> Parser::line(int number, const QString& text)
+{
     const QString trimmedText = text.trimmed();
     if (trimmedText.isEmpty() || trimmedText.startsWith(u'#')) {
         return std::nullopt;
@@ -226,7 +238,8 @@ std::optional<Failure> Parser::line(int number, const QString& text) {
 }
 
 std::optional<Failure> Parser::directive(int number, const QString& name,
-                                         const QList<Argument>& args) {
+                                         const QList<Argument>& args)
+{
     ReceiptElement element;
     element.line = number;
     const auto noArguments = [&]() -> std::optional<Failure> {
@@ -300,7 +313,8 @@ std::optional<Failure> Parser::directive(int number, const QString& name,
     return std::nullopt;
 }
 
-std::optional<Failure> Parser::pageDirective(int number, const QList<Argument>& args) {
+std::optional<Failure> Parser::pageDirective(int number, const QList<Argument>& args)
+{
     if (m_pageSeen) {
         return Failure(number, QStringLiteral("@page 只能写一次"));
     }
@@ -332,7 +346,8 @@ std::optional<Failure> Parser::pageDirective(int number, const QList<Argument>& 
     return std::nullopt;
 }
 
-std::optional<Failure> Parser::fontDirective(int number, const QList<Argument>& args) {
+std::optional<Failure> Parser::fontDirective(int number, const QList<Argument>& args)
+{
     ReceiptFontSetup font;  // a bare @font goes back to the receipt font
     for (const Argument& arg : args) {
         const QString key = arg.key.toLower();
@@ -356,7 +371,8 @@ std::optional<Failure> Parser::fontDirective(int number, const QList<Argument>& 
     return std::nullopt;
 }
 
-std::optional<Failure> Parser::finish() const {
+std::optional<Failure> Parser::finish() const
+{
     if (m_detailOpenedAt > 0) {
         return Failure(m_detailOpenedAt, QStringLiteral("@detail 缺少对应的 @end"));
     }
@@ -365,7 +381,8 @@ std::optional<Failure> Parser::finish() const {
 
 }  // namespace
 
-std::optional<ReceiptTemplate> ReceiptTemplate::parse(const QString& text, QString* error) {
+std::optional<ReceiptTemplate> ReceiptTemplate::parse(const QString& text, QString* error)
+{
     Parser parser;
     const QStringList lines = text.split(u'\n');
     std::optional<Failure> failure;
@@ -387,7 +404,8 @@ std::optional<ReceiptTemplate> ReceiptTemplate::parse(const QString& text, QStri
     return result;
 }
 
-std::optional<ReceiptTemplate> ReceiptTemplate::load(const QString& filePath, QString* error) {
+std::optional<ReceiptTemplate> ReceiptTemplate::load(const QString& filePath, QString* error)
+{
     const auto fail = [&](const QString& message) -> std::optional<ReceiptTemplate> {
         if (error) {
             *error = message;

@@ -14,16 +14,23 @@ const QString ApiPath = QStringLiteral("/OpenPlatform/OpenApi");
 }  // namespace
 
 HttpSmsGateway::HttpSmsGateway(QString baseUrl, int timeoutMs)
-    : m_baseUrl(std::move(baseUrl)), m_timeoutMs(timeoutMs) {}
+    : m_baseUrl(std::move(baseUrl)), m_timeoutMs(timeoutMs)
+{
+}
 
-QString HttpSmsGateway::defaultBaseUrl() { return QStringLiteral("http://smsapi.c123.cn"); }
+QString HttpSmsGateway::defaultBaseUrl()
+{
+    return QStringLiteral("http://smsapi.c123.cn");
+}
 
-QString HttpSmsGateway::configuredBaseUrl(const Sysconfig& config) {
+QString HttpSmsGateway::configuredBaseUrl(const Sysconfig& config)
+{
     const QString configured = config.readString(SysconfigKeys::SMS::Gateway).trimmed();
     return configured.isEmpty() ? defaultBaseUrl() : configured;
 }
 
-QUrl HttpSmsGateway::endpoint(const QString& baseUrl) {
+QUrl HttpSmsGateway::endpoint(const QString& baseUrl)
+{
     QString text = baseUrl.trimmed();
     // A bare host name is taken as plain HTTP.
     if (!text.isEmpty() && !text.contains(QLatin1String("://"))) {
@@ -45,7 +52,8 @@ QUrl HttpSmsGateway::endpoint(const QString& baseUrl) {
     return url;
 }
 
-SmsGatewayReply HttpSmsGateway::post(const SmsFormFields& fields) {
+SmsGatewayReply HttpSmsGateway::post(const SmsFormFields& fields)
+{
     const QUrl url = endpoint(m_baseUrl);
     if (!url.isValid()) {
         return {false, {}, QStringLiteral("短信网关地址无效：%1").arg(m_baseUrl)};
@@ -83,7 +91,8 @@ SmsGatewayReply HttpSmsGateway::post(const SmsFormFields& fields) {
     return result;
 }
 
-std::shared_ptr<SmsGateway> smsGatewayFor(const AppContext& context) {
+std::shared_ptr<SmsGateway> smsGatewayFor(const AppContext& context)
+{
     if (std::shared_ptr<SmsGateway> own = context.smsGateway()) {
         return own;
     }

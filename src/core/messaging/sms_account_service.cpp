@@ -7,12 +7,14 @@ namespace SMS = SysconfigKeys::SMS;
 
 SmsAccountService::SmsAccountService(AppContext& context) : m_context(context) {}
 
-SmsAccountService::Account SmsAccountService::load() const {
+SmsAccountService::Account SmsAccountService::load() const
+{
     const Sysconfig config = m_context.sysconfig();
     return {config.readString(SMS::SMSA), config.readString(SMS::SMSP)};
 }
 
-std::optional<QString> SmsAccountService::save(const Account& account) const {
+std::optional<QString> SmsAccountService::save(const Account& account) const
+{
     Sysconfig config = m_context.sysconfig();
     if (!config.writeString(SMS::SMSA, account.account) ||
         !config.writeString(SMS::SMSP, account.key)) {
@@ -21,7 +23,8 @@ std::optional<QString> SmsAccountService::save(const Account& account) const {
     return std::nullopt;
 }
 
-SmsAccountService::BalanceQuery SmsAccountService::queryBalance(const Account& account) const {
+SmsAccountService::BalanceQuery SmsAccountService::queryBalance(const Account& account) const
+{
     const SmsGatewayReply reply = smsGatewayFor(m_context)->post({
         {QStringLiteral("action"), QStringLiteral("getBalance")},
         {QStringLiteral("ac"), account.account.trimmed()},

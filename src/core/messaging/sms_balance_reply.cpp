@@ -12,7 +12,8 @@ const QString UnknownCodeMessage = QStringLiteral("对不起，未知错误码!"
 // remain="123.45" counts money: its first five characters from the first
 // digit, times ten, are the messages left (123.4 -> 1234). Anything else in
 // those five characters is not a count.
-std::optional<QString> remainCount(const QString& remainMatch) {
+std::optional<QString> remainCount(const QString& remainMatch)
+{
     static const QRegularExpression firstFive(QStringLiteral("\\d.{4}"));
     const QRegularExpressionMatch five = firstFive.match(remainMatch);
     if (!five.hasMatch()) {
@@ -35,7 +36,8 @@ std::optional<QString> remainCount(const QString& remainMatch) {
 
 }  // namespace
 
-SmsBalanceReply SmsBalanceReply::parse(const QString& reply) {
+SmsBalanceReply SmsBalanceReply::parse(const QString& reply)
+{
     SmsBalanceReply result;
 
     static const QRegularExpression remainPattern(QStringLiteral("remain=\"(.*?)\""));
@@ -64,7 +66,8 @@ SmsBalanceReply SmsBalanceReply::parse(const QString& reply) {
     return result;
 }
 
-QString SmsBalanceReply::resultMessage(qint64 code) {
+QString SmsBalanceReply::resultMessage(qint64 code)
+{
     switch (code) {
         case 1:
             return QStringLiteral("认证成功！");

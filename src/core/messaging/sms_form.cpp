@@ -2,14 +2,16 @@
 
 namespace {
 
-bool keptAsIs(char c) {
+bool keptAsIs(char c)
+{
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
            c == '-' || c == '.' || c == '_';
 }
 
 }  // namespace
 
-QByteArray smsFormEncode(const QString& text) {
+QByteArray smsFormEncode(const QString& text)
+{
     static constexpr char Hex[] = "0123456789ABCDEF";
     const QByteArray bytes = text.toUtf8();
     QByteArray encoded;
@@ -29,7 +31,8 @@ QByteArray smsFormEncode(const QString& text) {
     return encoded;
 }
 
-QByteArray smsFormBody(const SmsFormFields& fields) {
+QByteArray smsFormBody(const SmsFormFields& fields)
+{
     QByteArray body;
     for (const auto& [name, value] : fields) {
         if (!body.isEmpty()) {

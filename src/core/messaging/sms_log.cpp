@@ -7,12 +7,14 @@
 
 SmsLog::SmsLog(QString folder) : m_folder(std::move(folder)) {}
 
-QString SmsLog::filePath(QDate day) const {
+QString SmsLog::filePath(QDate day) const
+{
     return m_folder + QStringLiteral("/Log") + day.toString(QStringLiteral("yyyyMMdd")) +
            QStringLiteral(".txt");
 }
 
-bool SmsLog::append(const QDateTime& at, const QString& reply) {
+bool SmsLog::append(const QDateTime& at, const QString& reply)
+{
     if (!QDir().mkpath(m_folder)) {
         m_error = QStringLiteral("无法创建日志文件夹 %1").arg(m_folder);
         return false;

@@ -22,7 +22,8 @@ struct KindKeys {
     QString balanceColumn;
 };
 
-KindKeys keysOf(SmsKind kind) {
+KindKeys keysOf(SmsKind kind)
+{
     switch (kind) {
         case SmsKind::Sale:
             return {SMS::SpendingSend, SMS::SpendingMode, SMS::SpendingInfo,
@@ -40,7 +41,8 @@ KindKeys keysOf(SmsKind kind) {
 }
 
 // A stored amount as its shortest decimal text, whatever type SQLite kept.
-QString amountText(const QVariant& value) {
+QString amountText(const QVariant& value)
+{
     if (value.isNull()) {
         return {};
     }
@@ -64,23 +66,28 @@ QString amountText(const QVariant& value) {
 
 SmsSender::SmsSender(AppContext& context) : m_context(context) {}
 
-SmsOutcome SmsSender::sendSaleMessage(const SmsValues& values, const Confirm& confirm) {
+SmsOutcome SmsSender::sendSaleMessage(const SmsValues& values, const Confirm& confirm)
+{
     return send(SmsKind::Sale, values, confirm);
 }
 
-SmsOutcome SmsSender::sendCountConsumptionMessage(const SmsValues& values, const Confirm& confirm) {
+SmsOutcome SmsSender::sendCountConsumptionMessage(const SmsValues& values, const Confirm& confirm)
+{
     return send(SmsKind::CountConsumption, values, confirm);
 }
 
-SmsOutcome SmsSender::sendCardIssueMessage(const SmsValues& values, const Confirm& confirm) {
+SmsOutcome SmsSender::sendCardIssueMessage(const SmsValues& values, const Confirm& confirm)
+{
     return send(SmsKind::CardIssue, values, confirm);
 }
 
-SmsOutcome SmsSender::sendDepositMessage(const SmsValues& values, const Confirm& confirm) {
+SmsOutcome SmsSender::sendDepositMessage(const SmsValues& values, const Confirm& confirm)
+{
     return send(SmsKind::Deposit, values, confirm);
 }
 
-SmsSender::Decision SmsSender::decide(SmsKind kind, const QString& phone) const {
+SmsSender::Decision SmsSender::decide(SmsKind kind, const QString& phone) const
+{
     const KindKeys keys = keysOf(kind);
     const Sysconfig config = m_context.sysconfig();
     if (!IsPhoen(phone.trimmed()) || !config.readBool(keys.send, false) ||
@@ -90,7 +97,8 @@ SmsSender::Decision SmsSender::decide(SmsKind kind, const QString& phone) const 
     return config.readInteger(keys.mode, 0) == 0 ? Decision::Ask : Decision::Send;
 }
 
-QString SmsSender::storedBalance(SmsKind kind, const QString& memberNo) const {
+QString SmsSender::storedBalance(SmsKind kind, const QString& memberNo) const
+{
     QSqlQuery query(m_context.database().connection());
     query.prepare(QStringLiteral("SELECT %1 FROM CustomerInfo WHERE CardsName1 = ?")
                       .arg(keysOf(kind).balanceColumn));
@@ -101,7 +109,8 @@ QString SmsSender::storedBalance(SmsKind kind, const QString& memberNo) const {
     return amountText(query.value(0));
 }
 
-SmsOutcome SmsSender::send(SmsKind kind, const SmsValues& values, const Confirm& confirm) {
+SmsOutcome SmsSender::send(SmsKind kind, const SmsValues& values, const Confirm& confirm)
+{
     SmsOutcome outcome;
     const Decision decision = decide(kind, values.phone);
     if (decision == Decision::Skip || (decision == Decision::Ask && !(confirm && confirm()))) {

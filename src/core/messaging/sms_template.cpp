@@ -1,6 +1,7 @@
 #include "core/messaging/sms_template.h"
 
-QString expandSmsTemplate(const QString& templateText, const SmsTemplateValues& values) {
+QString expandSmsTemplate(const QString& templateText, const SmsTemplateValues& values)
+{
     QString text = templateText.trimmed();
     text.replace(QLatin1Char('@'), values.memberNo);
     text.replace(QLatin1Char('-'), values.memberName);

@@ -11,10 +11,10 @@ struct OperatorSession {
 
 // What Refresh reads from the configuration for the rest of the program.
 struct RefreshFlags {
-    bool IsICCard = false;     // a card reader is in use
-    int CardUID = 4;           // UID bytes that make the member number
-    QString PrintName;         // receipt printer
-    bool ShowWindows = true;   // settle through the change window
+    bool IsICCard = false;    // a card reader is in use
+    int CardUID = 4;          // UID bytes that make the member number
+    QString PrintName;        // receipt printer
+    bool ShowWindows = true;  // settle through the change window
     bool SpendingAmount = true;
     bool CheckoutCounter = false;
 };

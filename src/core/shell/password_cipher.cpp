@@ -15,15 +15,19 @@ constexpr int BlockSize = 16;
 constexpr int LineLength = 76;
 
 // Blanks and control characters, as the old program's trimming understood them.
-QString trimLow(const QString& text) {
+QString trimLow(const QString& text)
+{
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 0x20) ++first;
-    while (last > first && text[last - 1].unicode() <= 0x20) --last;
+    while (first < last && text[first].unicode() <= 0x20)
+        ++first;
+    while (last > first && text[last - 1].unicode() <= 0x20)
+        --last;
     return text.mid(first, last - first);
 }
 
-QByteArray keyBytes(const QString& key, int keySize) {
+QByteArray keyBytes(const QString& key, int keySize)
+{
     const qsizetype size = keySize == 0 ? 16 : keySize == 1 ? 24 : 32;
     QByteArray bytes(size, '\0');
     // The first n bytes of the UTF-16LE text, n being the number of characters:
@@ -36,18 +40,23 @@ QByteArray keyBytes(const QString& key, int keySize) {
     return bytes;
 }
 
-const EVP_CIPHER* cipherFor(int keySize) {
-    if (keySize == 0) return EVP_aes_128_ecb();
-    if (keySize == 1) return EVP_aes_192_ecb();
+const EVP_CIPHER* cipherFor(int keySize)
+{
+    if (keySize == 0)
+        return EVP_aes_128_ecb();
+    if (keySize == 1)
+        return EVP_aes_192_ecb();
     return EVP_aes_256_ecb();
 }
 
 // AES-ECB over whole blocks; the caller has already zero-filled the data.
 std::optional<QByteArray> runAes(const QByteArray& data, const QString& key, int keySize,
-                                 bool encrypt) {
+                                 bool encrypt)
+{
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                               &EVP_CIPHER_CTX_free);
-    if (!ctx) return std::nullopt;
+    if (!ctx)
+        return std::nullopt;
     const QByteArray keyData = keyBytes(key, keySize);
     const auto* keyPtr = reinterpret_cast<const unsigned char*>(keyData.constData());
     if (EVP_CipherInit_ex(ctx.get(), cipherFor(keySize), nullptr, keyPtr, nullptr,
@@ -71,60 +80,79 @@ std::optional<QByteArray> runAes(const QByteArray& data, const QString& key, int
 // A line break after every full 76 characters, but only when more text
 // follows: a text of exactly 76 (or 152, ...) characters gets no trailing
 // CR LF. Decryption skips line breaks, so either form reads back.
-QByteArray wrapLines(const QByteArray& base64) {
+QByteArray wrapLines(const QByteArray& base64)
+{
     QByteArray wrapped;
     wrapped.reserve(base64.size() + base64.size() / LineLength * 2);
     for (qsizetype i = 0; i < base64.size(); i += LineLength) {
-        if (i > 0) wrapped.append("\r\n");
+        if (i > 0)
+            wrapped.append("\r\n");
         wrapped.append(base64.mid(i, LineLength));
     }
     return wrapped;
 }
 
-int hexValue(QChar c) {
+int hexValue(QChar c)
+{
     const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
     return -1;
 }
 
-DecryptResult failure(const QString& error) { return {false, QString(), error}; }
+DecryptResult failure(const QString& error)
+{
+    return {false, QString(), error};
+}
 
 }  // namespace
 
-QString EncryptString(const QString& clear, const QString& key, int keySize) {
+QString EncryptString(const QString& clear, const QString& key, int keySize)
+{
     QStringEncoder toGbk("GBK");
     QByteArray bytes = toGbk.encode(trimLow(clear));
-    if (bytes.isEmpty()) return QString();
+    if (bytes.isEmpty())
+        return QString();
     if (const qsizetype rest = bytes.size() % BlockSize; rest != 0)
         bytes.append(BlockSize - rest, '\0');
     const auto sealed = runAes(bytes, key, keySize, true);
-    if (!sealed) return QString();
+    if (!sealed)
+        return QString();
     return QString::fromLatin1(wrapLines(sealed->toBase64()).toHex().toUpper());
 }
 
-DecryptResult DecryptString(const QString& cipher, const QString& key, int keySize) {
-    if (cipher.size() % 2 != 0) return failure(QStringLiteral("密文不是成对的十六进制数字"));
+DecryptResult DecryptString(const QString& cipher, const QString& key, int keySize)
+{
+    if (cipher.size() % 2 != 0)
+        return failure(QStringLiteral("密文不是成对的十六进制数字"));
     QByteArray base64;
     base64.reserve(cipher.size() / 2);
     for (qsizetype i = 0; i < cipher.size(); i += 2) {
         const int high = hexValue(cipher[i]);
         const int low = hexValue(cipher[i + 1]);
-        if (high < 0 || low < 0) return failure(QStringLiteral("密文不是成对的十六进制数字"));
+        if (high < 0 || low < 0)
+            return failure(QStringLiteral("密文不是成对的十六进制数字"));
         const char c = char(high * 16 + low);
-        if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
+            continue;
         base64.append(c);
     }
     const auto decoding =
         QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoding) return failure(QStringLiteral("密文不是有效的 Base64 文本"));
+    if (!decoding)
+        return failure(QStringLiteral("密文不是有效的 Base64 文本"));
     const QByteArray& sealed = decoding.decoded;
     if (sealed.size() % BlockSize != 0)
         return failure(QStringLiteral("密文流与加密时的流,大小不对"));
-    if (sealed.isEmpty()) return {true, QString(), QString()};
+    if (sealed.isEmpty())
+        return {true, QString(), QString()};
     const auto opened = runAes(sealed, key, keySize, false);
-    if (!opened) return failure(QStringLiteral("密文无法解密"));
+    if (!opened)
+        return failure(QStringLiteral("密文无法解密"));
     QStringDecoder fromGbk("GBK");
     // Trimming also drops the zero fill of the last block.
     return {true, trimLow(fromGbk.decode(*opened)), QString()};

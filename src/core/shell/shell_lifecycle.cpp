@@ -14,9 +14,10 @@ bool recordStart(AppContext& context)
     bool ok = RegionalFormats::save(config, RegionalFormats::userFormats());
     using SysconfigKeys::UserConfiguration::StartTime;
     if (config.readString(StartTime).isEmpty()) {
-        ok = config.writeString(StartTime, context.clock().now().toString(
-                                               QStringLiteral("yyyy/MM/dd HH:mm:ss"))) &&
-             ok;
+        ok =
+            config.writeString(
+                StartTime, context.clock().now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))) &&
+            ok;
     }
     return ok;
 }

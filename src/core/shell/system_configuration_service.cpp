@@ -48,11 +48,13 @@ const SmsRowKeys SmsRows[] = {
     {SMS::PrepaidSend, SMS::PrepaidMode, SMS::PrepaidInfo, &Settings::prepaidSms},
 };
 
-int inRange(int value, int count, int fallback) {
+int inRange(int value, int count, int fallback)
+{
     return value >= 0 && value < count ? value : fallback;
 }
 
-std::optional<int> reminderNumber(const QString& text) {
+std::optional<int> reminderNumber(const QString& text)
+{
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (!digits.match(text).hasMatch()) {
         return std::nullopt;
@@ -62,19 +64,22 @@ std::optional<int> reminderNumber(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-QString writeError(const Sysconfig& config) {
+QString writeError(const Sysconfig& config)
+{
     return QStringLiteral("配置保存失败：%1").arg(config.lastError());
 }
 
 }  // namespace
 
-QString SystemConfigurationService::printingMessage() {
+QString SystemConfigurationService::printingMessage()
+{
     return QStringLiteral("启用小票打印功能请最低选择一个打印项目!");
 }
 
 SystemConfigurationService::SystemConfigurationService(AppContext& context) : m_context(context) {}
 
-SystemConfigurationSettings SystemConfigurationService::load() const {
+SystemConfigurationSettings SystemConfigurationService::load() const
+{
     const Sysconfig config = m_context.sysconfig();
     Settings s;
     for (const ReminderKeys& r : Reminders) {
@@ -108,7 +113,8 @@ SystemConfigurationSettings SystemConfigurationService::load() const {
     return s;
 }
 
-SystemConfigurationService::SaveResult SystemConfigurationService::save(const Settings& s) const {
+SystemConfigurationService::SaveResult SystemConfigurationService::save(const Settings& s) const
+{
     SaveResult result;
     Sysconfig config = m_context.sysconfig();
     const auto failed = [&result, &config] {
@@ -166,7 +172,8 @@ SystemConfigurationService::SaveResult SystemConfigurationService::save(const Se
     return result;
 }
 
-std::optional<QString> SystemConfigurationService::saveAutoClose(bool autoClose) const {
+std::optional<QString> SystemConfigurationService::saveAutoClose(bool autoClose) const
+{
     Sysconfig config = m_context.sysconfig();
     if (!config.writeBool(SysconfigKeys::FormAutoClose::SystemConfiguration, autoClose)) {
         return writeError(config);

@@ -8,7 +8,8 @@
 
 UnitInfoService::UnitInfoService(AppContext& context) : m_context(context) {}
 
-std::optional<UnitInfo> UnitInfoService::load() const {
+std::optional<UnitInfo> UnitInfoService::load() const
+{
     QSqlQuery query(m_context.database().connection());
     if (!query.exec(
             QStringLiteral("SELECT UnitName, Address, Manager, Tel, EManil FROM UnitInfo")) ||
@@ -19,7 +20,8 @@ std::optional<UnitInfo> UnitInfoService::load() const {
                     query.value(3).toString(), query.value(4).toString()};
 }
 
-UnitInfoService::SaveResult UnitInfoService::save(const UnitInfo& info) const {
+UnitInfoService::SaveResult UnitInfoService::save(const UnitInfo& info) const
+{
     SaveResult result;
     const std::pair<const QString*, Field> required[] = {
         {&info.unitName, Field::UnitName}, {&info.address, Field::Address},

@@ -6,7 +6,8 @@ namespace Keys = SysconfigKeys::UserConfiguration;
 
 UserConfigurationService::UserConfigurationService(AppContext& context) : m_context(context) {}
 
-UserConfigurationSettings UserConfigurationService::load() const {
+UserConfigurationSettings UserConfigurationService::load() const
+{
     const Sysconfig config = m_context.sysconfig();
     UserConfigurationSettings s;
     s.showWindows = config.readBool(Keys::ShowWindows, false);
@@ -18,7 +19,8 @@ UserConfigurationSettings UserConfigurationService::load() const {
     return s;
 }
 
-std::optional<QString> UserConfigurationService::save(const UserConfigurationSettings& s) const {
+std::optional<QString> UserConfigurationService::save(const UserConfigurationSettings& s) const
+{
     Sysconfig config = m_context.sysconfig();
     if (!config.writeBool(Keys::ShowWindows, s.showWindows) ||
         !config.writeBool(Keys::CheckoutCounter, s.checkoutCounter) ||
@@ -30,7 +32,8 @@ std::optional<QString> UserConfigurationService::save(const UserConfigurationSet
     return std::nullopt;
 }
 
-std::optional<QString> UserConfigurationService::saveAutoClose(bool autoClose) const {
+std::optional<QString> UserConfigurationService::saveAutoClose(bool autoClose) const
+{
     Sysconfig config = m_context.sysconfig();
     if (!config.writeBool(SysconfigKeys::FormAutoClose::UserConfiguration, autoClose)) {
         return QStringLiteral("配置保存失败：%1").arg(config.lastError());

@@ -175,7 +175,8 @@ bool Database::migrate()
             }
         }
         if (version == 1) {
-            if (!query.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)")) ||
+            if (!query.exec(
+                    QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)")) ||
                 !query.exec(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (0)")) ||
                 !insertSeedRows(db, &m_error)) {
                 if (m_error.isEmpty()) {

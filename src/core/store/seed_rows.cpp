@@ -44,7 +44,8 @@ bool insertSeedRows(QSqlDatabase db, QString* error)
     }
 
     // The dictionary: one root and the categories the screens use by name.
-    if (!exec(db, QStringLiteral("INSERT INTO MeasurementType (ID, ParentID, MTypes) VALUES (1, 0, ?)"),
+    if (!exec(db,
+              QStringLiteral("INSERT INTO MeasurementType (ID, ParentID, MTypes) VALUES (1, 0, ?)"),
               {QStringLiteral("数据字典")}, error)) {
         return false;
     }
@@ -61,19 +62,22 @@ bool insertSeedRows(QSqlDatabase db, QString* error)
     for (const Category& category : categories) {
         const QString name = QString::fromUtf16(category.name);
         if (!exec(db,
-                  QStringLiteral("INSERT INTO MeasurementType (ID, ParentID, MTypes) VALUES (?, 1, ?)"),
+                  QStringLiteral(
+                      "INSERT INTO MeasurementType (ID, ParentID, MTypes) VALUES (?, 1, ?)"),
                   {id++, name}, error)) {
             return false;
         }
         for (const char16_t* entry : category.entries) {
-            if (!exec(db, QStringLiteral("INSERT INTO UnitOfMeasurement (MTypes, Units) VALUES (?, ?)"),
+            if (!exec(db,
+                      QStringLiteral("INSERT INTO UnitOfMeasurement (MTypes, Units) VALUES (?, ?)"),
                       {name, QString::fromUtf16(entry)}, error)) {
                 return false;
             }
         }
     }
 
-    if (!exec(db, QStringLiteral("INSERT INTO ProductType (ID, ParentID, ProType) VALUES (1, 0, ?)"),
+    if (!exec(db,
+              QStringLiteral("INSERT INTO ProductType (ID, ParentID, ProType) VALUES (1, 0, ?)"),
               {QStringLiteral("全部类别")}, error)) {
         return false;
     }
@@ -84,7 +88,8 @@ bool insertSeedRows(QSqlDatabase db, QString* error)
         return false;
     }
 
-    const QStringList captions = MenuTree::fromFile(QStringLiteral(":/installation/Menu")).entryCaptions();
+    const QStringList captions =
+        MenuTree::fromFile(QStringLiteral(":/installation/Menu")).entryCaptions();
     for (const char16_t* group : {u"管理员", u"运营组", u"收银员"}) {
         for (const QString& caption : captions) {
             if (!exec(db,

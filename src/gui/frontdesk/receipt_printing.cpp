@@ -6,7 +6,8 @@
 #include "gui/frontdesk/system_receipt_printer.h"
 #include "gui/widgets/message_box.h"
 
-std::unique_ptr<ReceiptPrinter> receiptPrinterFor(const AppContext& context, ReceiptKind kind) {
+std::unique_ptr<ReceiptPrinter> receiptPrinterFor(const AppContext& context, ReceiptKind kind)
+{
     const QString pdfPath = ReceiptService(context).pdfFilePath(kind);
     if (!pdfPath.isEmpty()) {
         return std::make_unique<PdfReceiptPrinter>(pdfPath);
@@ -14,7 +15,8 @@ std::unique_ptr<ReceiptPrinter> receiptPrinterFor(const AppContext& context, Rec
     return std::make_unique<SystemReceiptPrinter>(context.flags.PrintName.trimmed());
 }
 
-bool printReceiptAfterOperation(QWidget* parent, AppContext& context, const ReceiptInput& input) {
+bool printReceiptAfterOperation(QWidget* parent, AppContext& context, const ReceiptInput& input)
+{
     const ReceiptService service(context);
     const ReceiptDecision decision = service.decide(input);
     if (decision.action == ReceiptDecision::Action::Never) {

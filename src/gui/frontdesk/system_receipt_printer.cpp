@@ -7,10 +7,13 @@
 #include "core/frontdesk/receipt_renderer.h"
 
 SystemReceiptPrinter::SystemReceiptPrinter(QString printerName)
-    : m_printerName(std::move(printerName)) {}
+    : m_printerName(std::move(printerName))
+{
+}
 
 bool SystemReceiptPrinter::print(const ReceiptTemplate& layout, const ReceiptData& data, int copies,
-                                 const QString& documentName) {
+                                 const QString& documentName)
+{
     m_error.clear();
     const QPrinterInfo info = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                       : QPrinterInfo::printerInfo(m_printerName);

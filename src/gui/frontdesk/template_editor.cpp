@@ -21,7 +21,8 @@
 #include "core/shell/app_context.h"
 #include "gui/widgets/message_box.h"
 
-static void initInstallationResources() {
+static void initInstallationResources()
+{
     // The copies live in the core library's resources.
     Q_INIT_RESOURCE(installation);
 }
@@ -31,7 +32,8 @@ namespace {
 constexpr qreal PreviewDotsPerMm = 8;  // a receipt printer's 203 dpi
 
 // The program's own copy of a template, for a template file that is gone.
-QString shippedTemplate(const QString& fileName) {
+QString shippedTemplate(const QString& fileName)
+{
     initInstallationResources();
     QFile file(QStringLiteral(":/installation/Report/") + fileName);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -39,7 +41,8 @@ QString shippedTemplate(const QString& fileName) {
 
 }  // namespace
 
-bool confirmTemplateEditing(QWidget* parent) {
+bool confirmTemplateEditing(QWidget* parent)
+{
     return MessageBox::question(
         parent, QStringLiteral("编辑警告"),
         QStringLiteral("本软件票据打印功能提供打印模板编辑的方法! "
@@ -48,7 +51,8 @@ bool confirmTemplateEditing(QWidget* parent) {
 }
 
 TemplateEditor::TemplateEditor(AppContext& context, QString templatePath, QWidget* parent)
-    : QDialog(parent), m_context(context), m_templatePath(std::move(templatePath)) {
+    : QDialog(parent), m_context(context), m_templatePath(std::move(templatePath))
+{
     setObjectName(QStringLiteral("TemplateEditor"));
     setWindowTitle(QStringLiteral("编辑模板 - %1").arg(QFileInfo(m_templatePath).fileName()));
     resize(1000, 700);
@@ -106,12 +110,14 @@ TemplateEditor::TemplateEditor(AppContext& context, QString templatePath, QWidge
     loadTemplate();
 }
 
-QString TemplateEditor::samplePath() const {
+QString TemplateEditor::samplePath() const
+{
     const QFileInfo info(m_templatePath);
     return info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".sample.pdf");
 }
 
-void TemplateEditor::loadTemplate() {
+void TemplateEditor::loadTemplate()
+{
     QFile file(m_templatePath);
     QString text;
     bool recovered = false;
@@ -122,8 +128,9 @@ void TemplateEditor::loadTemplate() {
         // Neither the program's copy nor an empty text may overwrite a
         // template that is only out of reach for now.
         m_save->setEnabled(false);
-        MessageBox::information(this, QStringLiteral("无法读取模板文件 %1: %2")
-                                          .arg(m_templatePath, file.errorString()));
+        MessageBox::information(
+            this,
+            QStringLiteral("无法读取模板文件 %1: %2").arg(m_templatePath, file.errorString()));
     } else {
         text = shippedTemplate(QFileInfo(m_templatePath).fileName());
         recovered = !text.isEmpty();
@@ -139,7 +146,8 @@ void TemplateEditor::loadTemplate() {
     updatePreview();
 }
 
-void TemplateEditor::updatePreview() {
+void TemplateEditor::updatePreview()
+{
     QString error;
     const auto layout = ReceiptTemplate::parse(m_text->toPlainText(), &error);
     if (!layout) {
@@ -156,7 +164,8 @@ void TemplateEditor::updatePreview() {
         QStringLiteral("预览 (示例数据), 共 %1 页").arg(renderer.pageCount(PreviewDotsPerMm)));
 }
 
-bool TemplateEditor::save() {
+bool TemplateEditor::save()
+{
     QString error;
     if (!ReceiptTemplate::parse(m_text->toPlainText(), &error)) {
         MessageBox::information(this, QStringLiteral("模板有误, 没有保存: %1").arg(error));
@@ -173,7 +182,8 @@ bool TemplateEditor::save() {
     return true;
 }
 
-void TemplateEditor::printSample() {
+void TemplateEditor::printSample()
+{
     QString error;
     const auto layout = ReceiptTemplate::parse(m_text->toPlainText(), &error);
     if (!layout) {
@@ -192,7 +202,8 @@ void TemplateEditor::printSample() {
     MessageBox::information(this, QStringLiteral("样张已打印到 %1").arg(printer.filePath()));
 }
 
-void TemplateEditor::reject() {
+void TemplateEditor::reject()
+{
     if (m_save->isEnabled() && m_text->document()->isModified() &&
         MessageBox::question(this, QStringLiteral("保存模板"),
                              QStringLiteral("模板已经修改, 要保存吗?")) &&

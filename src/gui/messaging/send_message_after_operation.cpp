@@ -3,7 +3,8 @@
 #include "gui/widgets/message_box.h"
 
 SmsOutcome sendMessageAfterOperation(QWidget* parent, AppContext& context, SmsKind kind,
-                                     const SmsValues& values) {
+                                     const SmsValues& values)
+{
     const SmsOutcome outcome = SmsSender(context).send(kind, values, [parent] {
         return MessageBox::question(parent, QStringLiteral("短信"),
                                     QStringLiteral("是否发送短信?"));

@@ -10,7 +10,8 @@
 #include "core/messaging/sms_account_service.h"
 #include "gui/widgets/message_box.h"
 
-SMSAccount::SMSAccount(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+SMSAccount::SMSAccount(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
     setObjectName(QStringLiteral("smsAccountDialog"));
     setWindowTitle(QStringLiteral("短信帐号配置"));
 
@@ -63,7 +64,8 @@ SMSAccount::SMSAccount(AppContext& context, QWidget* parent) : QDialog(parent), 
     m_password->setText(account.key);
 }
 
-void SMSAccount::queryBalance() {
+void SMSAccount::queryBalance()
+{
     const SmsAccountService::BalanceQuery query =
         SmsAccountService(m_context).queryBalance({m_account->text(), m_password->text()});
     if (!query.ok) {
@@ -78,7 +80,8 @@ void SMSAccount::queryBalance() {
     }
 }
 
-void SMSAccount::save() {
+void SMSAccount::save()
+{
     if (const auto error =
             SmsAccountService(m_context).save({m_account->text(), m_password->text()})) {
         MessageBox::information(this, *error);

@@ -37,9 +37,11 @@ LoginDialog::LoginDialog(AppContext& context, QWidget* parent) : QDialog(parent)
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 22pt; font-weight: bold;"));
 
-    m_firstRunLine1 = new QLabel(QStringLiteral("您好! 感谢您的使用, 本次为本软件第一次运行, 为保证"), this);
+    m_firstRunLine1 =
+        new QLabel(QStringLiteral("您好! 感谢您的使用, 本次为本软件第一次运行, 为保证"), this);
     m_firstRunLine1->setObjectName(QStringLiteral("firstRunLine1Label"));
-    m_firstRunLine2 = new QLabel(QStringLiteral("系统安全运行, 请您先设置管理员(Admin)登录密码!"), this);
+    m_firstRunLine2 =
+        new QLabel(QStringLiteral("系统安全运行, 请您先设置管理员(Admin)登录密码!"), this);
     m_firstRunLine2->setObjectName(QStringLiteral("firstRunLine2Label"));
     for (QLabel* line : {m_firstRunLine1, m_firstRunLine2}) {
         line->setStyleSheet(QStringLiteral("color: #ffe9a8;"));
@@ -138,7 +140,8 @@ void LoginDialog::loginFirstRun()
 {
     if (m_user->text() != m_password->text()) {
         m_user->setFocus();
-        MessageBox::information(this, QStringLiteral("对不起, 您两次输入的密码不一致,请重新输入..."));
+        MessageBox::information(this,
+                                QStringLiteral("对不起, 您两次输入的密码不一致,请重新输入..."));
         return;
     }
     LoginService service(m_context.database().connection());
@@ -157,24 +160,26 @@ void LoginDialog::loginNormal()
     LoginService service(m_context.database().connection());
     const LoginService::Result result = service.login(m_user->text(), m_password->text());
     switch (result.outcome) {
-    case LoginService::Outcome::DatabaseError:
-        // Ignored: no message, the dialog stays as it is.
-        return;
-    case LoginService::Outcome::Refused:
-        if (m_verified >= 3) {
-            MessageBox::informationUntimed(
-                this, QStringLiteral("对不起! 帐户密码验证失败%1次, 程序即将退出!").arg(m_verified));
-            reject();
+        case LoginService::Outcome::DatabaseError:
+            // Ignored: no message, the dialog stays as it is.
             return;
-        }
-        MessageBox::informationUntimed(
-            this, QStringLiteral("对不起! 您输入的帐号或密码不正确, 验证失败第%1次!").arg(m_verified));
-        m_password->clear();
-        m_password->setFocus();
-        return;
-    case LoginService::Outcome::LoggedIn:
-        accepted(result.session);
-        return;
+        case LoginService::Outcome::Refused:
+            if (m_verified >= 3) {
+                MessageBox::informationUntimed(
+                    this,
+                    QStringLiteral("对不起! 帐户密码验证失败%1次, 程序即将退出!").arg(m_verified));
+                reject();
+                return;
+            }
+            MessageBox::informationUntimed(
+                this, QStringLiteral("对不起! 您输入的帐号或密码不正确, 验证失败第%1次!")
+                          .arg(m_verified));
+            m_password->clear();
+            m_password->setFocus();
+            return;
+        case LoginService::Outcome::LoggedIn:
+            accepted(result.session);
+            return;
     }
 }
 

@@ -85,7 +85,8 @@ void MainWindow::buildMenu()
                 // The front desk panel is not part of this build yet.
                 action->setEnabled(false);
             } else if (m_screens.contains(caption)) {
-                connect(action, &QAction::triggered, this, [this, caption] { openScreen(caption); });
+                connect(action, &QAction::triggered, this,
+                        [this, caption] { openScreen(caption); });
             } else {
                 action->setEnabled(false);
             }
@@ -129,11 +130,12 @@ void MainWindow::startSession()
     setWindowTitle(ShellLifecycle::windowCaption(m_context.sysconfig()));
     refresh(false);
     applyMenuRights();
-    const bool guideDone = m_context.sysconfig().readBool(
-        SysconfigKeys::FormAutoClose::operationguide, true);
+    const bool guideDone =
+        m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::operationguide, true);
     if (!guideDone && showOperationGuide) {
         QTimer::singleShot(500, this, [this] {
-            if (!m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::operationguide, true)) {
+            if (!m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::operationguide,
+                                                true)) {
                 showOperationGuide();
             }
         });
@@ -186,15 +188,14 @@ void MainWindow::toggleFrontDesk()
 
 void MainWindow::applyMenuRights()
 {
-    for (const MenuRight& right : loadMenuRights(m_context.database().connection(),
-                                                 m_context.session.DeptName)) {
+    for (const MenuRight& right :
+         loadMenuRights(m_context.database().connection(), m_context.session.DeptName)) {
         QAction* action = m_actions.value(right.caption);
         if (action == nullptr) {
             continue;
         }
         // An entry whose screen is not built stays disabled whatever the right.
-        const bool available = m_screens.contains(right.caption) ||
-                               right.caption == ExitCaption ||
+        const bool available = m_screens.contains(right.caption) || right.caption == ExitCaption ||
                                right.caption == ChangePasswordCaption ||
                                right.caption == HelpCaption;
         action->setEnabled(right.enabled && available);
@@ -225,11 +226,11 @@ void MainWindow::openScreen(const QString& caption)
 
 void MainWindow::changeOwnPassword()
 {
-    const QString title = QStringLiteral("修改 ") + m_context.session.LoginUser +
-                          QStringLiteral(" 的登录密码");
+    const QString title =
+        QStringLiteral("修改 ") + m_context.session.LoginUser + QStringLiteral(" 的登录密码");
     for (;;) {
-        const auto first = InputBox::getText(this, title,
-                                             QStringLiteral("请输入新登录密码:(为空表示退出修改)"));
+        const auto first =
+            InputBox::getText(this, title, QStringLiteral("请输入新登录密码:(为空表示退出修改)"));
         if (!first || first->isEmpty()) {
             return;
         }
@@ -296,6 +297,7 @@ void MainWindow::runExit()
     if (backup.succeeded) {
         MessageBox::information(this, QStringLiteral("恭喜, 数据库备份成功, 系统即将退出！"), 2000);
     } else {
-        MessageBox::informationUntimed(this, QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！"));
+        MessageBox::informationUntimed(this,
+                                       QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！"));
     }
 }

@@ -3,7 +3,8 @@
 #include "gui/shell/unit_name.h"
 #include "gui/shell/user_configuration.h"
 
-QList<ScreenEntry> shellScreens() {
+QList<ScreenEntry> shellScreens()
+{
     return {
         {QStringLiteral("系统参数配置"),
          [](QWidget* parent, AppContext& context) {

@@ -1,5 +1,7 @@
 #include "gui/shell/system_configuration.h"
 
+#include "gui/card/card_test.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +25,8 @@ const QString SmsHint = QStringLiteral("70字为一条短信,超过70字按照67
 constexpr int SmsMaxLength = 300;
 
 template <typename W>
-W* named(W* widget, const QString& name) {
+W* named(W* widget, const QString& name)
+{
     widget->setObjectName(name);
     return widget;
 }
@@ -31,7 +34,8 @@ W* named(W* widget, const QString& name) {
 }  // namespace
 
 SystemConfiguration::SystemConfiguration(AppContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context) {
+    : QDialog(parent), m_context(context)
+{
     setObjectName(QStringLiteral("systemConfigurationDialog"));
     setWindowTitle(QStringLiteral("系统参数配置"));
 
@@ -65,7 +69,8 @@ SystemConfiguration::ReminderRow SystemConfiguration::addReminder(QGridLayout* g
                                                                   const QString& name,
                                                                   const QString& caption,
                                                                   const QString& before,
-                                                                  const QString& after) {
+                                                                  const QString& after)
+{
     QWidget* parent = grid->parentWidget();
     ReminderRow r{named(new QCheckBox(caption, parent), name + QStringLiteral("CheckBox")),
                   named(new QLineEdit(parent), name + QStringLiteral("LineEdit"))};
@@ -79,7 +84,8 @@ SystemConfiguration::ReminderRow SystemConfiguration::addReminder(QGridLayout* g
     return r;
 }
 
-QWidget* SystemConfiguration::buildReminders() {
+QWidget* SystemConfiguration::buildReminders()
+{
     auto* group = named(new QGroupBox(QStringLiteral(" 提示内容设置 "), this),
                         QStringLiteral("remindersGroupBox"));
     auto* grid = new QGridLayout(group);
@@ -94,7 +100,8 @@ QWidget* SystemConfiguration::buildReminders() {
     return group;
 }
 
-QWidget* SystemConfiguration::buildDevice() {
+QWidget* SystemConfiguration::buildDevice()
+{
     auto* group =
         named(new QGroupBox(QStringLiteral(" 读卡设备 "), this), QStringLiteral("deviceGroupBox"));
     auto* row = new QHBoxLayout(group);
@@ -104,10 +111,16 @@ QWidget* SystemConfiguration::buildDevice() {
     m_readDevice->addItems({QStringLiteral("无设备"), QStringLiteral("磁条卡/ID卡阅读器"),
                             QStringLiteral("感应式IC卡读写器(ZT-QX-U)")});
     row->addWidget(m_readDevice);
+    // Claims a card and reads it back, so a new reader can be tried at once.
+    auto* test = named(new QPushButton(QStringLiteral("卡片测试(&T)"), group),
+                       QStringLiteral("cardTestPushButton"));
+    connect(test, &QPushButton::clicked, this, [this] { runCardTest(this, m_context); });
+    row->addWidget(test);
     return group;
 }
 
-QWidget* SystemConfiguration::buildPrinting() {
+QWidget* SystemConfiguration::buildPrinting()
+{
     auto* group = named(new QGroupBox(QStringLiteral(" 打印设置 "), this),
                         QStringLiteral("printingGroupBox"));
     m_printer = named(new QComboBox(group), QStringLiteral("printerComboBox"));
@@ -159,7 +172,8 @@ QWidget* SystemConfiguration::buildPrinting() {
 
 SystemConfiguration::SmsRow SystemConfiguration::addSmsRow(QGridLayout* grid, int row,
                                                            const QString& name,
-                                                           const QString& caption) {
+                                                           const QString& caption)
+{
     QWidget* parent = grid->parentWidget();
     SmsRow r{named(new QCheckBox(caption, parent), name + QStringLiteral("SendCheckBox")),
              named(new QComboBox(parent), name + QStringLiteral("ModeComboBox")),
@@ -173,7 +187,8 @@ SystemConfiguration::SmsRow SystemConfiguration::addSmsRow(QGridLayout* grid, in
     return r;
 }
 
-QWidget* SystemConfiguration::buildMessages() {
+QWidget* SystemConfiguration::buildMessages()
+{
     auto* group = named(new QGroupBox(QStringLiteral(" 短信配置 "), this),
                         QStringLiteral("messagesGroupBox"));
     auto* grid = new QGridLayout(group);
@@ -205,7 +220,8 @@ QWidget* SystemConfiguration::buildMessages() {
     return group;
 }
 
-void SystemConfiguration::fill(const SystemConfigurationSettings& s) {
+void SystemConfiguration::fill(const SystemConfigurationSettings& s)
+{
     const std::pair<ReminderRow, const SystemConfigurationSettings::Reminder*> reminders[] = {
         {m_birthday, &s.birthday}, {m_balance, &s.balance}, {m_time, &s.time}, {m_valid, &s.valid}};
     for (const auto& [row, value] : reminders) {
@@ -241,7 +257,8 @@ void SystemConfiguration::fill(const SystemConfigurationSettings& s) {
     m_autoClose->setChecked(s.autoClose);
 }
 
-SystemConfigurationSettings SystemConfiguration::collect() const {
+SystemConfigurationSettings SystemConfiguration::collect() const
+{
     SystemConfigurationSettings s;
     const auto reminder = [](const ReminderRow& row) {
         return SystemConfigurationSettings::Reminder{row.check->isChecked(), row.number->text()};
@@ -272,7 +289,8 @@ SystemConfigurationSettings SystemConfiguration::collect() const {
     return s;
 }
 
-void SystemConfiguration::save() {
+void SystemConfiguration::save()
+{
     const auto result = SystemConfigurationService(m_context).save(collect());
     if (result.printingSkipped) {
         MessageBox::informationUntimed(this, SystemConfigurationService::printingMessage());
@@ -298,7 +316,8 @@ void SystemConfiguration::save() {
     }
 }
 
-void SystemConfiguration::editTemplate() {
+void SystemConfiguration::editTemplate()
+{
     if (!confirmTemplateEditing(this)) {
         return;
     }
@@ -307,12 +326,14 @@ void SystemConfiguration::editTemplate() {
     editor.exec();
 }
 
-void SystemConfiguration::openSmsAccount() {
+void SystemConfiguration::openSmsAccount()
+{
     SMSAccount account(m_context, this);
     account.exec();
 }
 
-void SystemConfiguration::done(int result) {
+void SystemConfiguration::done(int result)
+{
     // done() runs for every way out (close box, Esc, auto-close): the
     // "自动关闭窗口" state is kept each time.
     if (const auto error =

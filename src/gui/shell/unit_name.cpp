@@ -15,7 +15,8 @@ namespace {
 constexpr int AddressMaxLength = 255;
 }  // namespace
 
-UnitName::UnitName(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
+UnitName::UnitName(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+{
     setObjectName(QStringLiteral("unitNameDialog"));
     setWindowTitle(QStringLiteral("单位信息"));
 
@@ -81,7 +82,8 @@ UnitName::UnitName(AppContext& context, QWidget* parent) : QDialog(parent), m_co
     m_return->setFocus();
 }
 
-void UnitName::save() {
+void UnitName::save()
+{
     const UnitInfo info{m_unitName->text(), m_address->toPlainText(), m_manager->text(),
                         m_tel->text(), m_email->text()};
     const UnitInfoService::SaveResult result = UnitInfoService(m_context).save(info);

@@ -10,7 +10,8 @@
 #include "gui/widgets/message_box.h"
 
 UserConfiguration::UserConfiguration(AppContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context) {
+    : QDialog(parent), m_context(context)
+{
     setObjectName(QStringLiteral("userConfigurationDialog"));
     setWindowTitle(QStringLiteral("用户参数配置"));
 
@@ -72,7 +73,8 @@ UserConfiguration::UserConfiguration(AppContext& context, QWidget* parent)
     m_autoClose->setChecked(s.autoClose);
 }
 
-void UserConfiguration::save() {
+void UserConfiguration::save()
+{
     UserConfigurationSettings s;
     s.showWindows = m_showWindows->isChecked();
     s.checkoutCounter = m_checkoutCounter->isChecked();
@@ -89,7 +91,8 @@ void UserConfiguration::save() {
     }
 }
 
-void UserConfiguration::done(int result) {
+void UserConfiguration::done(int result)
+{
     if (const auto error =
             UserConfigurationService(m_context).saveAutoClose(m_autoClose->isChecked())) {
         MessageBox::information(this, *error);

@@ -18,7 +18,8 @@ std::optional<QString> InputBox::getText(QWidget* parent, const QString& title,
         return queue().takeFirst();
     }
     bool ok = false;
-    const QString answer = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, text, &ok);
+    const QString answer =
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, text, &ok);
     if (!ok) {
         return std::nullopt;
     }

@@ -28,7 +28,8 @@ private slots:
     void systemLocaleIgnored();
 };
 
-void TestDateTexts::format_data() {
+void TestDateTexts::format_data()
+{
     QTest::addColumn<QDateTime>("at");
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("time");
@@ -42,7 +43,8 @@ void TestDateTexts::format_data() {
                               << u"00:00:00"_s << u"2020/02/29 00:00:00"_s;
 }
 
-void TestDateTexts::format() {
+void TestDateTexts::format()
+{
     QFETCH(QDateTime, at);
     QFETCH(QString, date);
     QFETCH(QString, time);
@@ -55,7 +57,8 @@ void TestDateTexts::format() {
     QCOMPARE(DateTexts::parseDateTime(dateTime), at);
 }
 
-void TestDateTexts::parseDate_data() {
+void TestDateTexts::parseDate_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date");
 
@@ -75,16 +78,19 @@ void TestDateTexts::parseDate_data() {
     QTest::newRow("full-width digit") << u"2014/05/1\uFF12"_s << QDate();
 }
 
-void TestDateTexts::parseDate() {
+void TestDateTexts::parseDate()
+{
     QFETCH(QString, text);
     QFETCH(QDate, date);
 
     const auto parsed = DateTexts::parseDate(text);
     QCOMPARE(parsed.has_value(), date.isValid());
-    if (parsed) QCOMPARE(*parsed, date);
+    if (parsed)
+        QCOMPARE(*parsed, date);
 }
 
-void TestDateTexts::parseTime_data() {
+void TestDateTexts::parseTime_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QTime>("time");
 
@@ -97,16 +103,19 @@ void TestDateTexts::parseTime_data() {
     QTest::newRow("dots") << u"09.05.07"_s << QTime();
 }
 
-void TestDateTexts::parseTime() {
+void TestDateTexts::parseTime()
+{
     QFETCH(QString, text);
     QFETCH(QTime, time);
 
     const auto parsed = DateTexts::parseTime(text);
     QCOMPARE(parsed.has_value(), time.isValid());
-    if (parsed) QCOMPARE(*parsed, time);
+    if (parsed)
+        QCOMPARE(*parsed, time);
 }
 
-void TestDateTexts::parseDateTime_data() {
+void TestDateTexts::parseDateTime_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("at");
 
@@ -119,16 +128,19 @@ void TestDateTexts::parseDateTime_data() {
     QTest::newRow("bad time") << u"2014/05/12 09:05:60"_s << QDateTime();
 }
 
-void TestDateTexts::parseDateTime() {
+void TestDateTexts::parseDateTime()
+{
     QFETCH(QString, text);
     QFETCH(QDateTime, at);
 
     const auto parsed = DateTexts::parseDateTime(text);
     QCOMPARE(parsed.has_value(), at.isValid());
-    if (parsed) QCOMPARE(*parsed, at);
+    if (parsed)
+        QCOMPARE(*parsed, at);
 }
 
-void TestDateTexts::serials_data() {
+void TestDateTexts::serials_data()
+{
     QTest::addColumn<SerialFn>("serial");
     QTest::addColumn<QDateTime>("at");
     QTest::addColumn<QString>("expected");
@@ -152,7 +164,8 @@ void TestDateTexts::serials_data() {
     row("product two-digit year", DateTexts::productCode, newYear, u"P090101000000"_s);
 }
 
-void TestDateTexts::serials() {
+void TestDateTexts::serials()
+{
     QFETCH(SerialFn, serial);
     QFETCH(QDateTime, at);
     QFETCH(QString, expected);
@@ -161,7 +174,8 @@ void TestDateTexts::serials() {
     QCOMPARE(serial(clock), expected);
 }
 
-void TestDateTexts::sameSecondSameSerial() {
+void TestDateTexts::sameSecondSameSerial()
+{
     FixedClock clock(QDateTime(QDate(2014, 5, 12), QTime(9, 5, 7, 100)));
     const QString first = DateTexts::saleSerial(clock);
     clock.set(QDateTime(QDate(2014, 5, 12), QTime(9, 5, 7, 900)));
@@ -170,7 +184,8 @@ void TestDateTexts::sameSecondSameSerial() {
     QCOMPARE(DateTexts::saleSerial(clock), u"CP20140512090508"_s);
 }
 
-void TestDateTexts::systemLocaleIgnored() {
+void TestDateTexts::systemLocaleIgnored()
+{
     // Arabic uses its own digits; serials and stored texts must not.
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));

@@ -9,9 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Decimal dec(const QString& text) {
+Decimal dec(const QString& text)
+{
     const auto d = Decimal::parse(text);
-    if (!d) qFatal("bad test literal %s", qPrintable(text));
+    if (!d)
+        qFatal("bad test literal %s", qPrintable(text));
     return *d;
 }
 
@@ -47,7 +49,8 @@ private slots:
     void doubles();
 };
 
-void TestDecimal::parse_data() {
+void TestDecimal::parse_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("exact");
@@ -91,23 +94,27 @@ void TestDecimal::parse_data() {
         << (u"0."_s + QString(40, u'0') + u"1"_s) << false << QString();
 }
 
-void TestDecimal::parse() {
+void TestDecimal::parse()
+{
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(QString, exact);
 
     const auto d = Decimal::parse(text);
     QCOMPARE(d.has_value(), ok);
-    if (ok) QCOMPARE(d->toExactString(), exact);
+    if (ok)
+        QCOMPARE(d->toExactString(), exact);
 }
 
-void TestDecimal::parseOr() {
+void TestDecimal::parseOr()
+{
     QCOMPARE(Decimal::parseOr(u"2.5", Decimal::fromInt(9)), dec(u"2.5"_s));
     QCOMPARE(Decimal::parseOr(u"2,5", Decimal::fromInt(9)), Decimal::fromInt(9));
     QCOMPARE(Decimal::parseOr(u"", Decimal()), Decimal());
 }
 
-void TestDecimal::toString_data() {
+void TestDecimal::toString_data()
+{
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("text");
 
@@ -128,13 +135,15 @@ void TestDecimal::toString_data() {
     QTest::newRow("large integer") << u"12345678901234567890"_s << u"12345678901234600000"_s;
 }
 
-void TestDecimal::toString() {
+void TestDecimal::toString()
+{
     QFETCH(QString, value);
     QFETCH(QString, text);
     QCOMPARE(dec(value).toString(), text);
 }
 
-void TestDecimal::arithmetic_data() {
+void TestDecimal::arithmetic_data()
+{
     QTest::addColumn<QString>("a");
     QTest::addColumn<QChar>("op");
     QTest::addColumn<QString>("b");
@@ -155,7 +164,8 @@ void TestDecimal::arithmetic_data() {
                                        << u"123456779999999.9987654322"_s;
 }
 
-void TestDecimal::arithmetic() {
+void TestDecimal::arithmetic()
+{
     QFETCH(QString, a);
     QFETCH(QChar, op);
     QFETCH(QString, b);
@@ -181,7 +191,8 @@ void TestDecimal::arithmetic() {
     QCOMPARE(assigned, got);
 }
 
-void TestDecimal::compare_data() {
+void TestDecimal::compare_data()
+{
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
@@ -199,7 +210,8 @@ void TestDecimal::compare_data() {
     QTest::newRow("huge negative") << (u"-"_s + Largest) << u"-0.5"_s << -1;
 }
 
-void TestDecimal::compare() {
+void TestDecimal::compare()
+{
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(int, order);
@@ -214,7 +226,8 @@ void TestDecimal::compare() {
     QCOMPARE(x >= y, order >= 0);
 }
 
-void TestDecimal::rounded_data() {
+void TestDecimal::rounded_data()
+{
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("places");
     QTest::addColumn<QString>("result");
@@ -240,14 +253,16 @@ void TestDecimal::rounded_data() {
     QTest::newRow("huge drop") << (u"0."_s + QString(36, u'9')) << -5 << u"0"_s;
 }
 
-void TestDecimal::rounded() {
+void TestDecimal::rounded()
+{
     QFETCH(QString, value);
     QFETCH(int, places);
     QFETCH(QString, result);
     QCOMPARE(dec(value).rounded(places).toExactString(), result);
 }
 
-void TestDecimal::truncation_data() {
+void TestDecimal::truncation_data()
+{
     QTest::addColumn<QString>("value");
     QTest::addColumn<qint64>("whole");
 
@@ -259,13 +274,15 @@ void TestDecimal::truncation_data() {
                                 << std::numeric_limits<qint64>::min();
 }
 
-void TestDecimal::truncation() {
+void TestDecimal::truncation()
+{
     QFETCH(QString, value);
     QFETCH(qint64, whole);
     QCOMPARE(dec(value).truncatedToInt(), whole);
 }
 
-void TestDecimal::intDiv_data() {
+void TestDecimal::intDiv_data()
+{
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<qint64>("quotient");
@@ -280,14 +297,16 @@ void TestDecimal::intDiv_data() {
     QTest::newRow("both negative") << u"-7.5"_s << u"-2"_s << qint64(3);
 }
 
-void TestDecimal::intDiv() {
+void TestDecimal::intDiv()
+{
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(qint64, quotient);
     QCOMPARE(Decimal::intDiv(dec(a), dec(b)), quotient);
 }
 
-void TestDecimal::divided_data() {
+void TestDecimal::divided_data()
+{
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("places");
@@ -304,7 +323,8 @@ void TestDecimal::divided_data() {
     QTest::newRow("exact stays exact") << u"9.9"_s << u"3.3"_s << 2 << u"3"_s;
 }
 
-void TestDecimal::divided() {
+void TestDecimal::divided()
+{
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(int, places);
@@ -312,14 +332,16 @@ void TestDecimal::divided() {
     QCOMPARE(Decimal::divided(dec(a), dec(b), places).toExactString(), result);
 }
 
-void TestDecimal::divisionByZero() {
+void TestDecimal::divisionByZero()
+{
     // The divisor's integer part is what intDiv divides by.
     QVERIFY_THROWS_EXCEPTION(std::domain_error, Decimal::intDiv(dec(u"5"_s), dec(u"0.5"_s)));
     QVERIFY_THROWS_EXCEPTION(std::domain_error, Decimal::intDiv(dec(u"5"_s), Decimal()));
     QVERIFY_THROWS_EXCEPTION(std::domain_error, Decimal::divided(dec(u"5"_s), Decimal(), 2));
 }
 
-void TestDecimal::overflow_data() {
+void TestDecimal::overflow_data()
+{
     QTest::addColumn<QString>("a");
     QTest::addColumn<QChar>("op");
     QTest::addColumn<QString>("b");
@@ -334,7 +356,8 @@ void TestDecimal::overflow_data() {
                                            << (u"0."_s + QString(20, u'0') + u"1"_s);
 }
 
-void TestDecimal::overflow() {
+void TestDecimal::overflow()
+{
     QFETCH(QString, a);
     QFETCH(QChar, op);
     QFETCH(QString, b);
@@ -357,7 +380,8 @@ void TestDecimal::overflow() {
     }
 }
 
-void TestDecimal::doubles() {
+void TestDecimal::doubles()
+{
     QCOMPARE(dec(u"0.1"_s).toDouble(), 0.1);
     QCOMPARE(dec(u"-12.5"_s).toDouble(), -12.5);
     QCOMPARE(dec(u"123456789012.34"_s).toDouble(), 123456789012.34);

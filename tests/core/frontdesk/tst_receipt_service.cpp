@@ -20,7 +20,8 @@ const QString LongFooter =
     u"为维护您的利益，请当面核对商品和现金，并保留小票作为退货及开发票(一个月内有效)凭证。"
     "祝您购物愉快，谢谢！"_s;
 
-SaleReceipt walkInSale() {
+SaleReceipt walkInSale()
+{
     SaleReceipt sale;
     sale.serial = u"20140512092959"_s;
     sale.amountDue = u"85"_s;
@@ -29,7 +30,8 @@ SaleReceipt walkInSale() {
     return sale;
 }
 
-SaleReceipt memberSale(SaleReceipt::Settlement settlement) {
+SaleReceipt memberSale(SaleReceipt::Settlement settlement)
+{
     SaleReceipt sale = walkInSale();
     sale.memberNo = u"880001"_s;
     sale.points = u"120"_s;
@@ -66,13 +68,15 @@ private:
     std::unique_ptr<TempInstallation> m_home;
 };
 
-void TestReceiptService::init() {
+void TestReceiptService::init()
+{
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
     m_home->context().session.LoginUser = u"cashier01"_s;
 }
 
-void TestReceiptService::decision_data() {
+void TestReceiptService::decision_data()
+{
     QTest::addColumn<ReceiptKind>("kind");
     QTest::addColumn<QStringList>("settings");  // [Printer] Key=Value
     QTest::addColumn<bool>("shiftBoxTicked");
@@ -158,7 +162,8 @@ void TestReceiptService::decision_data() {
         << A::Print << QString() << 1;
 }
 
-void TestReceiptService::decision() {
+void TestReceiptService::decision()
+{
     QFETCH(ReceiptKind, kind);
     QFETCH(QStringList, settings);
     QFETCH(bool, shiftBoxTicked);
@@ -186,7 +191,8 @@ void TestReceiptService::decision() {
     QCOMPARE(decision.copies, copies);
 }
 
-void TestReceiptService::values_data() {
+void TestReceiptService::values_data()
+{
     QTest::addColumn<ReceiptInput>("input");
     QTest::addColumn<QStringList>("expected");  // NAME=value; !NAME: not set at all
 
@@ -260,7 +266,8 @@ void TestReceiptService::values_data() {
                                               u"!AD1"_s};
 }
 
-void TestReceiptService::values() {
+void TestReceiptService::values()
+{
     QFETCH(ReceiptInput, input);
     QFETCH(QStringList, expected);
 
@@ -276,7 +283,8 @@ void TestReceiptService::values() {
     }
 }
 
-void TestReceiptService::commonValues() {
+void TestReceiptService::commonValues()
+{
     Sysconfig config = m_home->context().sysconfig();
     QVERIFY(config.remove(SysconfigKeys::BasicConfiguration::UnitName));
     const ReceiptService service(m_home->context());
@@ -300,7 +308,8 @@ void TestReceiptService::commonValues() {
     QCOMPARE(data.value(u"D_DATE"), u"2014/05/12 09:31:35"_s);
 }
 
-void TestReceiptService::shippedTemplates_data() {
+void TestReceiptService::shippedTemplates_data()
+{
     QTest::addColumn<ReceiptInput>("input");
     QTest::addColumn<QStringList>("expected");  // in this order, blanks taken out
 
@@ -430,7 +439,8 @@ void TestReceiptService::shippedTemplates_data() {
                                                    u"备注：零钱已清点"_s};
 }
 
-void TestReceiptService::shippedTemplates() {
+void TestReceiptService::shippedTemplates()
+{
     QFETCH(ReceiptInput, input);
     QFETCH(QStringList, expected);
 
@@ -455,7 +465,8 @@ void TestReceiptService::shippedTemplates() {
     QCOMPARE(PdfText::pageCount(pdf), 1);
 }
 
-void TestReceiptService::missingTemplateIsReported() {
+void TestReceiptService::missingTemplateIsReported()
+{
     const ReceiptService service(m_home->context());
     const QString templatePath = service.templatePath(ReceiptKind::Deposit);
     QVERIFY(QFile::remove(templatePath));
@@ -469,7 +480,8 @@ void TestReceiptService::missingTemplateIsReported() {
     QVERIFY(!QFile::exists(pdf));
 }
 
-void TestReceiptService::pdfFolder_data() {
+void TestReceiptService::pdfFolder_data()
+{
     QTest::addColumn<QString>("printName");
     QTest::addColumn<QString>("folder");  // "<home>" stands for the installation
 
@@ -481,7 +493,8 @@ void TestReceiptService::pdfFolder_data() {
     QTest::newRow("a Windows folder") << u"D:\\小票"_s << u"D:/小票"_s;
 }
 
-void TestReceiptService::pdfFolder() {
+void TestReceiptService::pdfFolder()
+{
     QFETCH(QString, printName);
     QFETCH(QString, folder);
 
@@ -490,7 +503,8 @@ void TestReceiptService::pdfFolder() {
     QCOMPARE(ReceiptService(m_home->context()).pdfFolder(), folder);
 }
 
-void TestReceiptService::pdfFilesNeverOverwrite() {
+void TestReceiptService::pdfFilesNeverOverwrite()
+{
     m_home->context().flags.PrintName = m_home->root() + u"/out"_s;
     const ReceiptService service(m_home->context());
     const QString first = service.pdfFilePath(ReceiptKind::Sale);

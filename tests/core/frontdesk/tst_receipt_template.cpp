@@ -13,7 +13,8 @@ namespace {
 
 constexpr qreal PointsPerMm = 72.0 / 25.4;
 
-ReceiptData sampleData(int rows = 3) {
+ReceiptData sampleData(int rows = 3)
+{
     ReceiptData data;
     data.setValue(u"H_UNIT"_s, u"星光超市"_s);
     data.setValue(u"QS"_s, u"总"_s);
@@ -55,13 +56,15 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestReceiptTemplate::init() {
+void TestReceiptTemplate::init()
+{
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
 QString TestReceiptTemplate::printed(const QString& templateText, const ReceiptData& data,
-                                     int copies) {
+                                     int copies)
+{
     QString error;
     const auto layout = ReceiptTemplate::parse(templateText, &error);
     if (!layout) {
@@ -77,7 +80,8 @@ QString TestReceiptTemplate::printed(const QString& templateText, const ReceiptD
     return printer.filePath();
 }
 
-void TestReceiptTemplate::refused_data() {
+void TestReceiptTemplate::refused_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("reason");
@@ -106,7 +110,8 @@ void TestReceiptTemplate::refused_data() {
         << u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport/>"_s << 1 << u"其他报表程序"_s;
 }
 
-void TestReceiptTemplate::refused() {
+void TestReceiptTemplate::refused()
+{
     QFETCH(QString, text);
     QFETCH(int, line);
     QFETCH(QString, reason);
@@ -117,7 +122,8 @@ void TestReceiptTemplate::refused() {
     QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
-void TestReceiptTemplate::filled_data() {
+void TestReceiptTemplate::filled_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("expected");  // the PDF's text without blanks
@@ -139,7 +145,8 @@ void TestReceiptTemplate::filled_data() {
     QTest::newRow("no line number outside the band") << u"[Line]X"_s << 1 << u"X"_s;
 }
 
-void TestReceiptTemplate::filled() {
+void TestReceiptTemplate::filled()
+{
     QFETCH(QString, text);
     QFETCH(int, rows);
     QFETCH(QString, expected);
@@ -149,7 +156,8 @@ void TestReceiptTemplate::filled() {
     QCOMPARE(PdfText::compactText(pdf), expected);
 }
 
-void TestReceiptTemplate::alignment() {
+void TestReceiptTemplate::alignment()
+{
     const QString pdf = printed(
         u"@page width=76 height=60 left=2 top=2 right=3 bottom=3\n"
         "<左边\n"
@@ -182,7 +190,8 @@ void TestReceiptTemplate::alignment() {
     QCOMPARE(boxes[u"甲"_s].top(), boxes[u"乙"_s].top());
 }
 
-void TestReceiptTemplate::emptyLinesTakeNoRoom() {
+void TestReceiptTemplate::emptyLinesTakeNoRoom()
+{
     // A footer whose value is empty leaves no gap; an empty cell next to
     // a filled one keeps its line.
     const QString pdf =
@@ -197,7 +206,8 @@ void TestReceiptTemplate::emptyLinesTakeNoRoom() {
     QVERIFY(qAbs(boxes[u"乙"_s].top() - boxes[u"甲"_s].top() - step) < 0.5);
 }
 
-void TestReceiptTemplate::longTextWrapsInsideMargins() {
+void TestReceiptTemplate::longTextWrapsInsideMargins()
+{
     ReceiptData data;
     const QString footer =
         u"为维护您的利益，请当面核对商品和现金，并保留小票作为退货及开发票(一个月内有效)凭证。"
@@ -220,7 +230,8 @@ void TestReceiptTemplate::longTextWrapsInsideMargins() {
     QVERIFY(lineTops.size() >= 4);  // the footer and the code both wrapped
 }
 
-void TestReceiptTemplate::longSaleContinuesOnNextPage() {
+void TestReceiptTemplate::longSaleContinuesOnNextPage()
+{
     const ReceiptData data = sampleData(60);
     const QString pdf =
         printed(u"@page width=76 height=80\n头\n@detail\n[Line].[ProName]\n@end\n尾"_s, data);
@@ -237,7 +248,8 @@ void TestReceiptTemplate::longSaleContinuesOnNextPage() {
     }
 }
 
-void TestReceiptTemplate::copiesStartOnNewPages() {
+void TestReceiptTemplate::copiesStartOnNewPages()
+{
     const QString pdf = printed(u"@page height=50\n[H_UNIT]"_s, sampleData(0), 3);
     QVERIFY(!pdf.isEmpty());
     QCOMPARE(PdfText::pageCount(pdf), 3);
@@ -247,7 +259,8 @@ void TestReceiptTemplate::copiesStartOnNewPages() {
     QVERIFY(qAbs(page.height() - 50 * PointsPerMm) < 1);
 }
 
-void TestReceiptTemplate::load_data() {
+void TestReceiptTemplate::load_data()
+{
     QTest::addColumn<QByteArray>("content");  // null: no file at all
     QTest::addColumn<QString>("error");       // empty: loads
 
@@ -257,7 +270,8 @@ void TestReceiptTemplate::load_data() {
     QTest::newRow("byte order mark") << "\xef\xbb\xbf@page width=58\r\nX\r\n"_ba << QString();
 }
 
-void TestReceiptTemplate::load() {
+void TestReceiptTemplate::load()
+{
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
 
@@ -281,7 +295,8 @@ void TestReceiptTemplate::load() {
     }
 }
 
-void TestReceiptTemplate::unwritablePdfIsReported() {
+void TestReceiptTemplate::unwritablePdfIsReported()
+{
     // A file where the folder should be: nothing can be written below it.
     const QString blocker = m_dir->filePath(u"blocker"_s);
     QFile file(blocker);

@@ -18,7 +18,8 @@ private slots:
     void failures();
 };
 
-void TestHttpSmsGateway::encoding_data() {
+void TestHttpSmsGateway::encoding_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("encoded");
 
@@ -31,13 +32,15 @@ void TestHttpSmsGateway::encoding_data() {
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
-void TestHttpSmsGateway::encoding() {
+void TestHttpSmsGateway::encoding()
+{
     QFETCH(QString, text);
     QFETCH(QByteArray, encoded);
     QCOMPARE(smsFormEncode(text), encoded);
 }
 
-void TestHttpSmsGateway::endpoint_data() {
+void TestHttpSmsGateway::endpoint_data()
+{
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("endpoint");
 
@@ -54,14 +57,16 @@ void TestHttpSmsGateway::endpoint_data() {
     QTest::newRow("empty") << QString() << QString();
 }
 
-void TestHttpSmsGateway::endpoint() {
+void TestHttpSmsGateway::endpoint()
+{
     QFETCH(QString, base);
     QFETCH(QString, endpoint);
     const QUrl url = HttpSmsGateway::endpoint(base);
     QCOMPARE(url.isValid() ? url.toString() : QString(), endpoint);
 }
 
-void TestHttpSmsGateway::postsTheFormAndReturnsTheReply() {
+void TestHttpSmsGateway::postsTheFormAndReturnsTheReply()
+{
     LocalHttpServer server;
     QVERIFY(server.listen());
     server.setReply(u"<xml name=\"sendOnce\" result=\"1\">成功</xml>"_s.toUtf8());
@@ -86,7 +91,8 @@ void TestHttpSmsGateway::postsTheFormAndReturnsTheReply() {
              "&c=%E5%B0%8A%E6%95%AC%E7%9A%84+%E5%BC%A0%E4%B8%89%3A+*-._%7E%26%3D%E5%A5%BD"_ba);
 }
 
-void TestHttpSmsGateway::failures_data() {
+void TestHttpSmsGateway::failures_data()
+{
     QTest::addColumn<QString>("kind");
 
     QTest::newRow("no reply within the time-out") << u"silent"_s;
@@ -96,7 +102,8 @@ void TestHttpSmsGateway::failures_data() {
     QTest::newRow("bad gateway address") << u"address"_s;
 }
 
-void TestHttpSmsGateway::failures() {
+void TestHttpSmsGateway::failures()
+{
     QFETCH(QString, kind);
     LocalHttpServer server;
     QVERIFY(server.listen());

@@ -25,7 +25,8 @@ private:
     std::unique_ptr<LocalHttpServer> m_server;
 };
 
-void TestSmsBalanceQuery::init() {
+void TestSmsBalanceQuery::init()
+{
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
     m_server = std::make_unique<LocalHttpServer>();
@@ -33,12 +34,14 @@ void TestSmsBalanceQuery::init() {
     m_home->setConfig(SysconfigKeys::SMS::Gateway, m_server->baseUrl());
 }
 
-void TestSmsBalanceQuery::cleanup() {
+void TestSmsBalanceQuery::cleanup()
+{
     m_server.reset();
     m_home.reset();
 }
 
-void TestSmsBalanceQuery::requestFields() {
+void TestSmsBalanceQuery::requestFields()
+{
     m_server->setReply("result=\"1\"");
     const auto query =
         SmsAccountService(m_home->context()).queryBalance({u" shop 01 "_s, u" 钥匙 "_s});
@@ -49,7 +52,8 @@ void TestSmsBalanceQuery::requestFields() {
              "action=getBalance&ac=shop+01&authkey=%E9%92%A5%E5%8C%99"_ba);
 }
 
-void TestSmsBalanceQuery::resultCodes_data() {
+void TestSmsBalanceQuery::resultCodes_data()
+{
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");  // null: none shown
 
@@ -86,7 +90,8 @@ void TestSmsBalanceQuery::resultCodes_data() {
     QTest::newRow("empty reply") << QByteArray() << QString();
 }
 
-void TestSmsBalanceQuery::resultCodes() {
+void TestSmsBalanceQuery::resultCodes()
+{
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
     m_server->setReply(reply);
@@ -96,7 +101,8 @@ void TestSmsBalanceQuery::resultCodes() {
     QCOMPARE(query.reply.message.has_value(), !message.isNull());
 }
 
-void TestSmsBalanceQuery::remain_data() {
+void TestSmsBalanceQuery::remain_data()
+{
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("label");  // null: the label stays
     QTest::addColumn<bool>("unreadable");
@@ -123,7 +129,8 @@ void TestSmsBalanceQuery::remain_data() {
     QTest::newRow("no remain") << "result=\"-2\""_ba << QString() << false;
 }
 
-void TestSmsBalanceQuery::remain() {
+void TestSmsBalanceQuery::remain()
+{
     QFETCH(QByteArray, reply);
     QFETCH(QString, label);
     QFETCH(bool, unreadable);
@@ -135,7 +142,8 @@ void TestSmsBalanceQuery::remain() {
     QCOMPARE(query.reply.remainUnreadable, unreadable);
 }
 
-void TestSmsBalanceQuery::noReply() {
+void TestSmsBalanceQuery::noReply()
+{
     m_server->setRawReply("garbage");
     const auto query = SmsAccountService(m_home->context()).queryBalance({u"a"_s, u"k"_s});
     QVERIFY(!query.ok);

@@ -19,7 +19,8 @@ namespace {
 
 const QString Phone = u"13812345678"_s;
 
-QString decodedField(const QByteArray& body, const QByteArray& name) {
+QString decodedField(const QByteArray& body, const QByteArray& name)
+{
     for (const QByteArray& pair : body.split('&')) {
         if (pair.startsWith(QByteArray(name + '='))) {
             QByteArray value = pair.mid(name.size() + 1);
@@ -51,7 +52,8 @@ private slots:
 private:
     void addMember(const QString& no, const QString& name, const QString& balance,
                    const QString& counts);
-    SmsValues values(const QString& amount = u"28.3"_s) const {
+    SmsValues values(const QString& amount = u"28.3"_s) const
+    {
         return {Phone, u"1001"_s, u"张三"_s, amount};
     }
 
@@ -59,7 +61,8 @@ private:
     std::unique_ptr<LocalHttpServer> m_server;
 };
 
-void TestSmsSender::init() {
+void TestSmsSender::init()
+{
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
     m_server = std::make_unique<LocalHttpServer>();
@@ -69,13 +72,15 @@ void TestSmsSender::init() {
     addMember(u"1001"_s, u"张三"_s, u"71.7"_s, u"4"_s);
 }
 
-void TestSmsSender::cleanup() {
+void TestSmsSender::cleanup()
+{
     m_server.reset();
     m_home.reset();
 }
 
 void TestSmsSender::addMember(const QString& no, const QString& name, const QString& balance,
-                              const QString& counts) {
+                              const QString& counts)
+{
     QSqlQuery query(m_home->db());
     QVERIFY(
         query.prepare(u"INSERT INTO CustomerInfo (CardsName1, CName1, TEL1, Balance, Budget1) "
@@ -86,7 +91,8 @@ void TestSmsSender::addMember(const QString& no, const QString& name, const QStr
     QVERIFY(query.exec());
 }
 
-void TestSmsSender::expansion_data() {
+void TestSmsSender::expansion_data()
+{
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QString>("memberNo");
     QTest::addColumn<QString>("name");
@@ -119,7 +125,8 @@ void TestSmsSender::expansion_data() {
         << u"余额#元"_s << u"1"_s << u"n"_s << u""_s << u""_s << u"余额元"_s;
 }
 
-void TestSmsSender::expansion() {
+void TestSmsSender::expansion()
+{
     QFETCH(QString, templ);
     QFETCH(QString, memberNo);
     QFETCH(QString, name);
@@ -129,7 +136,8 @@ void TestSmsSender::expansion() {
     QCOMPARE(expandSmsTemplate(templ, {memberNo, name, amount, balance}), expected);
 }
 
-void TestSmsSender::decision_data() {
+void TestSmsSender::decision_data()
+{
     QTest::addColumn<QString>("sendSwitch");  // empty: key absent
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("templ");
@@ -163,7 +171,8 @@ void TestSmsSender::decision_data() {
         << u"1"_s << u"1"_s << u"   "_s << Phone << true << false << false;
 }
 
-void TestSmsSender::decision() {
+void TestSmsSender::decision()
+{
     QFETCH(QString, sendSwitch);
     QFETCH(QString, mode);
     QFETCH(QString, templ);
@@ -198,7 +207,8 @@ void TestSmsSender::decision() {
     }
 }
 
-void TestSmsSender::kinds_data() {
+void TestSmsSender::kinds_data()
+{
     QTest::addColumn<SmsKind>("kind");
     QTest::addColumn<SysconfigKeys::Key>("sendKey");
     QTest::addColumn<SysconfigKeys::Key>("modeKey");
@@ -216,7 +226,8 @@ void TestSmsSender::kinds_data() {
                                       << SMS::PrepaidInfo << u"1001:张三:5:71.7"_s;
 }
 
-void TestSmsSender::kinds() {
+void TestSmsSender::kinds()
+{
     QFETCH(SmsKind, kind);
     QFETCH(SysconfigKeys::Key, sendKey);
     QFETCH(SysconfigKeys::Key, modeKey);
@@ -244,7 +255,8 @@ void TestSmsSender::kinds() {
     QCOMPARE(decodedField(m_server->requests().first().body, "c"), message);
 }
 
-void TestSmsSender::requestAndLogLine() {
+void TestSmsSender::requestAndLogLine()
+{
     m_home->setConfig(SMS::SpendingSend, u"1"_s);
     m_home->setConfig(SMS::SpendingMode, u"1"_s);
     m_home->setConfig(SMS::SpendingInfo, u" 尊敬的-会员，您本次消费&元，余额#元。 "_s);
@@ -276,7 +288,8 @@ void TestSmsSender::requestAndLogLine() {
              "2014/05/12 09:31:05    返回值：second reply\n"_s);
 }
 
-void TestSmsSender::failedRequestIsReportedAndNotLogged() {
+void TestSmsSender::failedRequestIsReportedAndNotLogged()
+{
     m_home->setConfig(SMS::PrepaidSend, u"1"_s);
     m_home->setConfig(SMS::PrepaidMode, u"1"_s);
     m_home->setConfig(SMS::PrepaidInfo, u"余额#元"_s);

@@ -15,7 +15,8 @@ private slots:
     void phone();
 };
 
-void TestInputRules::keyPress_data() {
+void TestInputRules::keyPress_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QChar>("key");
     QTest::addColumn<int>("decimals");
@@ -47,7 +48,8 @@ void TestInputRules::keyPress_data() {
     QTest::newRow("backspace on empty") << QString() << QChar(u'\b') << 2 << true;
 }
 
-void TestInputRules::keyPress() {
+void TestInputRules::keyPress()
+{
     QFETCH(QString, text);
     QFETCH(QChar, key);
     QFETCH(int, decimals);
@@ -55,14 +57,16 @@ void TestInputRules::keyPress() {
     QCOMPARE(MxFormatKeyPress(text, key, decimals), accepted);
 }
 
-void TestInputRules::fullDecimalsRefuseEveryDigit() {
+void TestInputRules::fullDecimalsRefuseEveryDigit()
+{
     // The caret is not considered: a full fraction also blocks digits that
     // would go before the point.
     for (char16_t c = u'0'; c <= u'9'; ++c)
         QVERIFY2(!MxFormatKeyPress(u"12.34"_s, QChar(c), 2), qPrintable(QString(QChar(c))));
 }
 
-void TestInputRules::phone_data() {
+void TestInputRules::phone_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("phone");
 
@@ -74,7 +78,8 @@ void TestInputRules::phone_data() {
     QTest::newRow("rest not examined") << u"1abcdefghij"_s << true;
 }
 
-void TestInputRules::phone() {
+void TestInputRules::phone()
+{
     QFETCH(QString, text);
     QFETCH(bool, phone);
     QCOMPARE(IsPhoen(text), phone);

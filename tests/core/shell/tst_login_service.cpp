@@ -19,7 +19,8 @@ private slots:
         QCOMPARE(result.session.LoginUser, QStringLiteral("admin"));
         QCOMPARE(result.session.DeptName, QStringLiteral("超级用户"));
         QCOMPARE(result.session.EmployeeName, QStringLiteral("岚拓"));
-        QCOMPARE(home.scalar(QStringLiteral("SELECT PW FROM AdminInfo WHERE UserName = 'admin'")).toString(),
+        QCOMPARE(home.scalar(QStringLiteral("SELECT PW FROM AdminInfo WHERE UserName = 'admin'"))
+                     .toString(),
                  EncryptString(QStringLiteral("secret")));
         QCOMPARE(service.isFirstRun(), std::optional<bool>(false));
     }
@@ -30,12 +31,15 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("loggedIn");
         QTest::newRow("right") << QStringLiteral("cashier1") << QStringLiteral("pw1") << true;
-        QTest::newRow("blanks around are trimmed by the cipher") << QStringLiteral("cashier1")
-                                                                 << QStringLiteral(" pw1 ") << true;
-        QTest::newRow("wrong password") << QStringLiteral("cashier1") << QStringLiteral("pw2") << false;
+        QTest::newRow("blanks around are trimmed by the cipher")
+            << QStringLiteral("cashier1") << QStringLiteral(" pw1 ") << true;
+        QTest::newRow("wrong password")
+            << QStringLiteral("cashier1") << QStringLiteral("pw2") << false;
         QTest::newRow("unknown user") << QStringLiteral("nobody") << QStringLiteral("pw1") << false;
-        QTest::newRow("user name case matters") << QStringLiteral("Cashier1") << QStringLiteral("pw1") << false;
-        QTest::newRow("quote in the name") << QStringLiteral("x' OR '1'='1") << QStringLiteral("pw1") << false;
+        QTest::newRow("user name case matters")
+            << QStringLiteral("Cashier1") << QStringLiteral("pw1") << false;
+        QTest::newRow("quote in the name")
+            << QStringLiteral("x' OR '1'='1") << QStringLiteral("pw1") << false;
     }
 
     void login()
@@ -69,7 +73,8 @@ private slots:
         QCOMPARE(service.login(QStringLiteral("admin"), QStringLiteral("x")).outcome,
                  LoginService::Outcome::DatabaseError);
         QCOMPARE(service.isFirstRun(), std::nullopt);
-        QCOMPARE(service.setFirstRunPassword(QStringLiteral("x")).outcome, LoginService::Outcome::Refused);
+        QCOMPARE(service.setFirstRunPassword(QStringLiteral("x")).outcome,
+                 LoginService::Outcome::Refused);
     }
 
     void changePassword()
@@ -93,7 +98,8 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("right") << QStringLiteral("8888") << QStringLiteral("8888") << true;
         QTest::newRow("wrong") << QStringLiteral("8888") << QStringLiteral("8889") << false;
-        QTest::newRow("Chinese password") << QStringLiteral("密码1") << QStringLiteral("密码1") << true;
+        QTest::newRow("Chinese password")
+            << QStringLiteral("密码1") << QStringLiteral("密码1") << true;
     }
 
     void memberPassword()
@@ -103,7 +109,8 @@ private slots:
         QFETCH(bool, accepted);
         TempInstallation home;
         QSqlQuery insert(home.db());
-        insert.prepare(QStringLiteral("INSERT INTO CustomerInfo (CardsName1, pass1) VALUES (?, ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO CustomerInfo (CardsName1, pass1) VALUES (?, ?)"));
         insert.addBindValue(QStringLiteral("M001"));
         insert.addBindValue(EncryptString(stored));
         QVERIFY(insert.exec());

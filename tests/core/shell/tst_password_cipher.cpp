@@ -9,10 +9,16 @@ namespace {
 
 const QString DefaultKey = u"Z.Q"_s;
 
-QString hexOf(const QByteArray& ascii) { return QString::fromLatin1(ascii.toHex().toUpper()); }
+QString hexOf(const QByteArray& ascii)
+{
+    return QString::fromLatin1(ascii.toHex().toUpper());
+}
 
 // The cipher with its hex layer taken off: the Base64 text with line breaks.
-QByteArray base64Of(const QString& cipher) { return QByteArray::fromHex(cipher.toLatin1()); }
+QByteArray base64Of(const QString& cipher)
+{
+    return QByteArray::fromHex(cipher.toLatin1());
+}
 
 }  // namespace
 
@@ -36,7 +42,8 @@ private slots:
     void decryptErrors();
 };
 
-void TestPasswordCipher::knownVectors_data() {
+void TestPasswordCipher::knownVectors_data()
+{
     QTest::addColumn<QString>("clear");
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("keySize");
@@ -64,7 +71,8 @@ void TestPasswordCipher::knownVectors_data() {
            u"6B7067707065773D"_s;
 }
 
-void TestPasswordCipher::knownVectors() {
+void TestPasswordCipher::knownVectors()
+{
     QFETCH(QString, clear);
     QFETCH(QString, key);
     QFETCH(int, keySize);
@@ -76,14 +84,16 @@ void TestPasswordCipher::knownVectors() {
     QCOMPARE(back.text, clear.trimmed());
 }
 
-void TestPasswordCipher::blankGivesEmpty_data() {
+void TestPasswordCipher::blankGivesEmpty_data()
+{
     QTest::addColumn<QString>("clear");
     QTest::newRow("empty") << QString();
     QTest::newRow("blanks") << u"   "_s;
     QTest::newRow("controls") << u"\t\r\n\u0001 "_s;
 }
 
-void TestPasswordCipher::blankGivesEmpty() {
+void TestPasswordCipher::blankGivesEmpty()
+{
     QFETCH(QString, clear);
     QCOMPARE(EncryptString(clear), QString());
     const DecryptResult back = DecryptString(QString());
@@ -91,7 +101,8 @@ void TestPasswordCipher::blankGivesEmpty() {
     QCOMPARE(back.text, QString());
 }
 
-void TestPasswordCipher::lengths_data() {
+void TestPasswordCipher::lengths_data()
+{
     QTest::addColumn<QString>("clear");
     QTest::addColumn<int>("hexDigits");
     QTest::addColumn<int>("fill");
@@ -105,7 +116,8 @@ void TestPasswordCipher::lengths_data() {
     QTest::newRow("48 bytes") << QString(48, u'x') << 128 << 0;
 }
 
-void TestPasswordCipher::lengths() {
+void TestPasswordCipher::lengths()
+{
     QFETCH(QString, clear);
     QFETCH(int, hexDigits);
     QFETCH(int, fill);
@@ -121,7 +133,8 @@ void TestPasswordCipher::lengths() {
     QCOMPARE(base64.count('='), fill);
 }
 
-void TestPasswordCipher::lineBreaks_data() {
+void TestPasswordCipher::lineBreaks_data()
+{
     QTest::addColumn<int>("bytes");
     QTest::addColumn<int>("base64Chars");
 
@@ -132,12 +145,14 @@ void TestPasswordCipher::lineBreaks_data() {
     QTest::newRow("whole lines") << 912 << 1216;
 }
 
-void TestPasswordCipher::lineBreaks() {
+void TestPasswordCipher::lineBreaks()
+{
     QFETCH(int, bytes);
     QFETCH(int, base64Chars);
 
     QString clear;
-    for (int i = 0; i < bytes; ++i) clear.append(QChar(u'!' + i % 90));
+    for (int i = 0; i < bytes; ++i)
+        clear.append(QChar(u'!' + i % 90));
     const QString cipher = EncryptString(clear);
     const QByteArray wrapped = base64Of(cipher);
 
@@ -156,7 +171,8 @@ void TestPasswordCipher::lineBreaks() {
     QCOMPARE(back.text, clear);
 }
 
-void TestPasswordCipher::roundTrip_data() {
+void TestPasswordCipher::roundTrip_data()
+{
     QTest::addColumn<QString>("clear");
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("keySize");
@@ -171,7 +187,8 @@ void TestPasswordCipher::roundTrip_data() {
     QTest::newRow("empty key") << u"secret"_s << QString() << 2;
 }
 
-void TestPasswordCipher::roundTrip() {
+void TestPasswordCipher::roundTrip()
+{
     QFETCH(QString, clear);
     QFETCH(QString, key);
     QFETCH(int, keySize);
@@ -183,7 +200,8 @@ void TestPasswordCipher::roundTrip() {
     QCOMPARE(back.text, clear);
 }
 
-void TestPasswordCipher::decryptTolerates_data() {
+void TestPasswordCipher::decryptTolerates_data()
+{
     QTest::addColumn<QString>("cipher");
 
     const QString abc = u"4979755932474457646279624C796C375A5653552B413D3D"_s;
@@ -193,14 +211,16 @@ void TestPasswordCipher::decryptTolerates_data() {
     QTest::newRow("blanks") << u"20"_s + abc + u"2009"_s;
 }
 
-void TestPasswordCipher::decryptTolerates() {
+void TestPasswordCipher::decryptTolerates()
+{
     QFETCH(QString, cipher);
     const DecryptResult back = DecryptString(cipher);
     QVERIFY2(back.ok, qPrintable(back.error));
     QCOMPARE(back.text, u"abc"_s);
 }
 
-void TestPasswordCipher::decryptErrors_data() {
+void TestPasswordCipher::decryptErrors_data()
+{
     QTest::addColumn<QString>("cipher");
     QTest::addColumn<QString>("error");
 
@@ -212,7 +232,8 @@ void TestPasswordCipher::decryptErrors_data() {
     QTest::newRow("not base64") << hexOf("QU*D") << QString();
 }
 
-void TestPasswordCipher::decryptErrors() {
+void TestPasswordCipher::decryptErrors()
+{
     QFETCH(QString, cipher);
     QFETCH(QString, error);
 
@@ -220,7 +241,8 @@ void TestPasswordCipher::decryptErrors() {
     QVERIFY(!back.ok);
     QVERIFY(back.text.isEmpty());
     QVERIFY(!back.error.isEmpty());
-    if (!error.isEmpty()) QCOMPARE(back.error, error);
+    if (!error.isEmpty())
+        QCOMPARE(back.error, error);
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCipher)

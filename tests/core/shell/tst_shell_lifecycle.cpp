@@ -21,7 +21,8 @@ private slots:
         TempInstallation home;
         QVERIFY(ShellLifecycle::recordStart(home.context()));
         Sysconfig config = home.context().sysconfig();
-        QCOMPARE(config.readString(UserConfiguration::StartTime), QStringLiteral("2014/05/12 09:30:00"));
+        QCOMPARE(config.readString(UserConfiguration::StartTime),
+                 QStringLiteral("2014/05/12 09:30:00"));
         QVERIFY(config.contains(GetDateTimeFormat::GPrevShortDate));
         QVERIFY(config.contains(GetDateTimeFormat::GPrevLongDate));
         QVERIFY(config.contains(GetDateTimeFormat::GPrevTimeFormat));
@@ -38,7 +39,8 @@ private slots:
         QTest::addColumn<QString>("unitName");
         QTest::addColumn<QString>("caption");
         QTest::newRow("no unit name") << QString() << QStringLiteral("会员卡务中心");
-        QTest::newRow("unit name") << QStringLiteral("某某店") << QStringLiteral("某某店 - 会员卡务中心");
+        QTest::newRow("unit name")
+            << QStringLiteral("某某店") << QStringLiteral("某某店 - 会员卡务中心");
     }
 
     void caption()
@@ -82,16 +84,16 @@ private slots:
         QTest::addColumn<bool>("attempted");
         QTest::addColumn<bool>("succeeded");
         QTest::addColumn<QString>("expectedFolder");
-        QTest::newRow("defaults: our Backup folder") << QString() << QStringLiteral("-") << true << true
-                                                     << QStringLiteral("Backup");
-        QTest::newRow("Windows default D:") << QString() << QStringLiteral("D:") << true << true
-                                            << QStringLiteral("Backup");
-        QTest::newRow("configured folder") << QStringLiteral("1") << QStringLiteral("mine") << true << true
-                                           << QStringLiteral("mine");
-        QTest::newRow("missing folder fails") << QStringLiteral("1") << QStringLiteral("gone") << true
-                                              << false << QString();
-        QTest::newRow("switched off") << QStringLiteral("0") << QStringLiteral("-") << false << false
-                                      << QString();
+        QTest::newRow("defaults: our Backup folder")
+            << QString() << QStringLiteral("-") << true << true << QStringLiteral("Backup");
+        QTest::newRow("Windows default D:")
+            << QString() << QStringLiteral("D:") << true << true << QStringLiteral("Backup");
+        QTest::newRow("configured folder") << QStringLiteral("1") << QStringLiteral("mine") << true
+                                           << true << QStringLiteral("mine");
+        QTest::newRow("missing folder fails")
+            << QStringLiteral("1") << QStringLiteral("gone") << true << false << QString();
+        QTest::newRow("switched off")
+            << QStringLiteral("0") << QStringLiteral("-") << false << false << QString();
     }
 
     void autoBackup()
@@ -109,7 +111,8 @@ private slots:
         if (folder == QStringLiteral("D:")) {
             home.setConfig(BasicConfiguration::AutoBackupPath, folder);
         } else if (folder != QStringLiteral("-")) {
-            home.setConfig(BasicConfiguration::AutoBackupPath, home.root() + QLatin1Char('/') + folder);
+            home.setConfig(BasicConfiguration::AutoBackupPath,
+                           home.root() + QLatin1Char('/') + folder);
         }
         home.clock().set(QDateTime(QDate(2014, 5, 12), QTime(18, 30, 5)));
         const auto outcome = ShellLifecycle::runAutoBackup(home.context());
@@ -137,16 +140,19 @@ private slots:
         QCOMPARE(tree.nodes().at(4).depth, 1);
         QCOMPARE(tree.nodes().at(4).parent, 3);
         QCOMPARE(tree.entryCaptions(),
-                 QStringList({QStringLiteral("会员发卡"), QStringLiteral("会员存款"), QStringLiteral("关于本软件")}));
+                 QStringList({QStringLiteral("会员发卡"), QStringLiteral("会员存款"),
+                              QStringLiteral("关于本软件")}));
     }
 
     void menuRightsOfAGroup()
     {
         TempInstallation home;
-        QSqlQuery(home.db()).exec(QStringLiteral(
-            "UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND MenuCaptions = '会员发卡'"));
-        QSqlQuery(home.db()).exec(QStringLiteral(
-            "UPDATE UserRights SET Rights = 'x' WHERE UserGroups = '收银员' AND MenuCaptions = '会员存款'"));
+        QSqlQuery(home.db()).exec(
+            QStringLiteral("UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND "
+                           "MenuCaptions = '会员发卡'"));
+        QSqlQuery(home.db()).exec(
+            QStringLiteral("UPDATE UserRights SET Rights = 'x' WHERE UserGroups = '收银员' AND "
+                           "MenuCaptions = '会员存款'"));
         const QList<MenuRight> rights = loadMenuRights(home.db(), QStringLiteral("收银员"));
         int disabled = 0;
         for (const MenuRight& right : rights) {

@@ -71,7 +71,8 @@ private slots:
             QVERIFY(config.writeBool(UserConfiguration::ShowWindows, true));
             QVERIFY(config.writeBool(UserConfiguration::CheckoutCounter, false));
             QVERIFY(config.writeInteger(UserConfiguration::ReadDevice, 2));
-            QVERIFY(config.writeString(BasicConfiguration::UnitName, QStringLiteral("某某店, 分店")));
+            QVERIFY(
+                config.writeString(BasicConfiguration::UnitName, QStringLiteral("某某店, 分店")));
             // A second use sees the writes before the first one is gone.
             const Sysconfig other(path);
             QCOMPARE(other.readInteger(UserConfiguration::ReadDevice, 0), 2);
@@ -138,7 +139,9 @@ private slots:
         const bool written = config.writeBool(UserConfiguration::ShowWindows, true);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (written) {
-            QSKIP("this user writes into read-only folders (root); covered by the missing-folder case");
+            QSKIP(
+                "this user writes into read-only folders (root); covered by the missing-folder "
+                "case");
         }
         QVERIFY(!config.lastError().isEmpty());
     }

@@ -1,7 +1,7 @@
 #include <QApplication>
-#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -24,7 +24,8 @@ int runWriter(const QString& path)
     QSqlQuery query(database.connection());
     for (int i = 0;; ++i) {
         Transaction transaction(database.connection());
-        query.prepare(QStringLiteral("INSERT INTO Deposit (SerialNO, MemberNO, Cash) VALUES (?, ?, ?)"));
+        query.prepare(
+            QStringLiteral("INSERT INTO Deposit (SerialNO, MemberNO, Cash) VALUES (?, ?, ?)"));
         query.addBindValue(QStringLiteral("20140512093000"));
         query.addBindValue(QString::number(i));
         query.addBindValue(QStringLiteral("12.5"));
@@ -65,12 +66,13 @@ private slots:
         };
         row("CustomerInfo", {QStringLiteral("CardsName1"), QStringLiteral("pass1"),
                              QStringLiteral("Budget1"), QStringLiteral("MPhoto")});
-        row("ConsumerRecord", {QStringLiteral("ID"), QStringLiteral("AddDatetime"),
-                               QStringLiteral("CreditCardPay")});
+        row("ConsumerRecord",
+            {QStringLiteral("ID"), QStringLiteral("AddDatetime"), QStringLiteral("CreditCardPay")});
         row("Deposit", {QStringLiteral("querydate"), QStringLiteral("adddatetime")});
         row("CustomerReturn", {QStringLiteral("THDateTimt")});
         row("UnitInfo", {QStringLiteral("EManil")});
-        row("IncomeAndExpenseItemsYearReport", {QStringLiteral("Months"), QStringLiteral("Income")});
+        row("IncomeAndExpenseItemsYearReport",
+            {QStringLiteral("Months"), QStringLiteral("Income")});
         row("AttendanceSet", {QStringLiteral("StaffName"), QStringLiteral("Penalties")});
         row("PointsAdd", {QStringLiteral("TID")});
     }
@@ -91,33 +93,49 @@ private slots:
     {
         TempInstallation home;
         QVERIFY(home.isValid());
-        QCOMPARE(home.scalar(QStringLiteral("SELECT DeptName FROM AdminInfo WHERE UserName = 'admin'")).toString(),
-                 QStringLiteral("超级用户"));
+        QCOMPARE(
+            home.scalar(QStringLiteral("SELECT DeptName FROM AdminInfo WHERE UserName = 'admin'"))
+                .toString(),
+            QStringLiteral("超级用户"));
         QCOMPARE(home.scalar(QStringLiteral("SELECT EmployeeName FROM AdminInfo")).toString(),
                  QStringLiteral("岚拓"));
         QVERIFY(home.scalar(QStringLiteral("SELECT PW FROM AdminInfo")).isNull());
-        QCOMPARE(home.scalar(QStringLiteral("SELECT ProType FROM ProductType WHERE ID = 1 AND ParentID = 0")).toString(),
+        QCOMPARE(home.scalar(QStringLiteral(
+                                 "SELECT ProType FROM ProductType WHERE ID = 1 AND ParentID = 0"))
+                     .toString(),
                  QStringLiteral("全部类别"));
         QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UnitInfo")).toInt(), 1);
         for (const char16_t* category : {u"计量单位", u"入库方式", u"出库方式", u"部门设置",
                                          u"职务设置", u"班次设置", u"收支项目"}) {
-            QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM MeasurementType WHERE MTypes = ?"),
-                                 {QString::fromUtf16(category)}).toInt(), 1);
-            QVERIFY(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UnitOfMeasurement WHERE MTypes = ?"),
-                                {QString::fromUtf16(category)}).toInt() > 0);
+            QCOMPARE(
+                home.scalar(QStringLiteral("SELECT COUNT(*) FROM MeasurementType WHERE MTypes = ?"),
+                            {QString::fromUtf16(category)})
+                    .toInt(),
+                1);
+            QVERIFY(home.scalar(QStringLiteral(
+                                    "SELECT COUNT(*) FROM UnitOfMeasurement WHERE MTypes = ?"),
+                                {QString::fromUtf16(category)})
+                        .toInt() > 0);
         }
-        for (const char16_t* entry : {u"采购入库", u"客户退货", u"销售出库", u"盘损出库", u"供应商退货"}) {
-            QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UnitOfMeasurement WHERE Units = ?"),
-                                 {QString::fromUtf16(entry)}).toInt(), 1);
+        for (const char16_t* entry :
+             {u"采购入库", u"客户退货", u"销售出库", u"盘损出库", u"供应商退货"}) {
+            QCOMPARE(home.scalar(QStringLiteral(
+                                     "SELECT COUNT(*) FROM UnitOfMeasurement WHERE Units = ?"),
+                                 {QString::fromUtf16(entry)})
+                         .toInt(),
+                     1);
         }
         // Every group × every caption of the rights tree, enabled.
         const QStringList captions =
             MenuTree::fromFile(home.context().installation().menuPath()).entryCaptions();
         QVERIFY(captions.contains(QStringLiteral("会员发卡")));
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Rights = '1'")).toInt(),
+        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Rights = '1'"))
+                     .toInt(),
                  3 * captions.size());
         QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE UserGroups = ?"),
-                             {QStringLiteral("收银员")}).toInt(), captions.size());
+                             {QStringLiteral("收银员")})
+                     .toInt(),
+                 captions.size());
     }
 
     void installationTagIsMadeOnceAndKept()
@@ -137,7 +155,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("foreignSqlite");
-        QTest::newRow("text file") << QByteArray("this is not a database at all, just text\n") << false;
+        QTest::newRow("text file")
+            << QByteArray("this is not a database at all, just text\n") << false;
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("another program's database") << QByteArray() << true;
     }
@@ -150,7 +169,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("SoftBase.mdb"));
         if (foreignSqlite) {
             Database other(QStringLiteral("other"));
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
             QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Notes (Text TEXT)"));
@@ -190,12 +210,14 @@ private slots:
         {
             Transaction transaction(home.db());
             QVERIFY(transaction.isActive());
-            QSqlQuery(home.db()).exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('1')"));
+            QSqlQuery(home.db()).exec(
+                QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('1')"));
         }
         QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit")).toInt(), 0);
         {
             Transaction transaction(home.db());
-            QSqlQuery(home.db()).exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('1')"));
+            QSqlQuery(home.db()).exec(
+                QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('1')"));
             QVERIFY(transaction.commit());
         }
         QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit")).toInt(), 1);
@@ -205,11 +227,13 @@ private slots:
     {
         TempInstallation home;
         QSqlQuery insert(home.db());
-        insert.prepare(QStringLiteral("INSERT INTO Deposit (MemberNO, Cash, querydate) VALUES (?, ?, ?)"));
-        const QList<QStringList> rows = {{QStringLiteral("O'Brien"), QStringLiteral("10"), QStringLiteral("2014/04/30")},
-                                          {QStringLiteral("O'Brien"), QStringLiteral("12.5"), QStringLiteral("2014/05/01")},
-                                          {QStringLiteral("2"), QStringLiteral("-30"), QStringLiteral("2014/05/01")},
-                                          {QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("2014/05/02")}};
+        insert.prepare(
+            QStringLiteral("INSERT INTO Deposit (MemberNO, Cash, querydate) VALUES (?, ?, ?)"));
+        const QList<QStringList> rows = {
+            {QStringLiteral("O'Brien"), QStringLiteral("10"), QStringLiteral("2014/04/30")},
+            {QStringLiteral("O'Brien"), QStringLiteral("12.5"), QStringLiteral("2014/05/01")},
+            {QStringLiteral("2"), QStringLiteral("-30"), QStringLiteral("2014/05/01")},
+            {QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("2014/05/02")}};
         for (const QStringList& row : rows) {
             for (const QString& value : row) {
                 insert.addBindValue(value);
@@ -217,13 +241,20 @@ private slots:
             QVERIFY(insert.exec());
         }
         // A one-day period holds the whole day, both ends inclusive.
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE querydate BETWEEN ? AND ?"),
-                             {QStringLiteral("2014/05/01"), QStringLiteral("2014/05/01")}).toInt(), 2);
+        QCOMPARE(home.scalar(QStringLiteral(
+                                 "SELECT COUNT(*) FROM Deposit WHERE querydate BETWEEN ? AND ?"),
+                             {QStringLiteral("2014/05/01"), QStringLiteral("2014/05/01")})
+                     .toInt(),
+                 2);
         QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE MemberNO = ?"),
-                             {QStringLiteral("O'Brien")}).toInt(), 2);
+                             {QStringLiteral("O'Brien")})
+                     .toInt(),
+                 2);
         // Decimal texts compare as numbers.
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE Cash <= 0")).toInt(), 1);
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE Cash > 9")).toInt(), 2);
+        QCOMPARE(
+            home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE Cash <= 0")).toInt(), 1);
+        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE Cash > 9")).toInt(),
+                 2);
     }
 
     void backupIsAConsistentCopyWhileOpen()
@@ -235,7 +266,8 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("old backup");
         stale.close();
-        QVERIFY2(home.context().database().backupTo(target), qPrintable(home.context().database().errorString()));
+        QVERIFY2(home.context().database().backupTo(target),
+                 qPrintable(home.context().database().errorString()));
         Database copy(QStringLiteral("copy"));
         QVERIFY(copy.open(target));
         QVERIFY(copy.check());
@@ -264,7 +296,8 @@ private slots:
         for (int round = 0; round < 3; ++round) {
             QFile::remove(path + QStringLiteral(".ready"));
             QProcess writer;
-            writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), path});
+            writer.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--writer"), path});
             QVERIFY(writer.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path + QStringLiteral(".ready")), 20000);
             QTest::qWait(30 * (round + 1));

@@ -35,7 +35,8 @@ private:
     QString m_folder;
 };
 
-void TestReceiptPrinting::init() {
+void TestReceiptPrinting::init()
+{
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
     m_home->context().session.LoginUser = u"cashier01"_s;
@@ -43,7 +44,8 @@ void TestReceiptPrinting::init() {
     m_home->context().flags.PrintName = m_folder;
 }
 
-QStringList TestReceiptPrinting::printedFiles() const {
+QStringList TestReceiptPrinting::printedFiles() const
+{
     QStringList files;
     for (const QString& name : QDir(m_folder).entryList(QDir::Files)) {
         files << m_folder + u'/' + name;
@@ -51,7 +53,8 @@ QStringList TestReceiptPrinting::printedFiles() const {
     return files;
 }
 
-SaleReceipt TestReceiptPrinting::sale() {
+SaleReceipt TestReceiptPrinting::sale()
+{
     SaleReceipt sale;
     sale.memberNo = u"880001"_s;
     sale.serial = u"20140512092000"_s;
@@ -60,7 +63,8 @@ SaleReceipt TestReceiptPrinting::sale() {
     return sale;
 }
 
-void TestReceiptPrinting::askedYesPrints() {
+void TestReceiptPrinting::askedYesPrints()
+{
     m_home->setConfig(Printer::IsPrint, u"0"_s);
     m_home->setConfig(Printer::Spending, u"1"_s);
     MessageBox::setNextAnswer(true);
@@ -79,7 +83,8 @@ void TestReceiptPrinting::askedYesPrints() {
     QVERIFY2(text.contains(u"会员卡支付：12元"_s), qPrintable(text));
 }
 
-void TestReceiptPrinting::askedNoPrintsNothing() {
+void TestReceiptPrinting::askedNoPrintsNothing()
+{
     m_home->setConfig(Printer::IsPrint, u"0"_s);
     m_home->setConfig(Printer::Prepaid, u"1"_s);
     MessageBox::setNextAnswer(false);
@@ -90,7 +95,8 @@ void TestReceiptPrinting::askedNoPrintsNothing() {
     QVERIFY(printedFiles().isEmpty());
 }
 
-void TestReceiptPrinting::switchOffNeverAsks() {
+void TestReceiptPrinting::switchOffNeverAsks()
+{
     m_home->setConfig(Printer::IsPrint, u"0"_s);
     m_home->setConfig(Printer::Spending, u"1"_s);  // the sale's switch, not the card's
 
@@ -100,7 +106,8 @@ void TestReceiptPrinting::switchOffNeverAsks() {
     QVERIFY(printedFiles().isEmpty());
 }
 
-void TestReceiptPrinting::printsWithoutAskingWithCopies() {
+void TestReceiptPrinting::printsWithoutAskingWithCopies()
+{
     m_home->setConfig(Printer::IsPrint, u"1"_s);
     m_home->setConfig(Printer::Spending, u"1"_s);
     m_home->setConfig(Printer::SpendingCopies, u"2"_s);
@@ -120,7 +127,8 @@ void TestReceiptPrinting::printsWithoutAskingWithCopies() {
     QCOMPARE(text.count(u"消费编号：TCP20140512093000"_s), 2);
 }
 
-void TestReceiptPrinting::shiftFollowsItsBox() {
+void TestReceiptPrinting::shiftFollowsItsBox()
+{
     m_home->setConfig(Printer::IsPrint, u"2"_s);
     ShiftHandoverReceipt shift;
     shift.serial = u"GZ20140512180000"_s;
@@ -136,7 +144,8 @@ void TestReceiptPrinting::shiftFollowsItsBox() {
         PdfText::compactText(printedFiles().first()).contains(u"班次流水号：GZ20140512180000"_s));
 }
 
-void TestReceiptPrinting::missingTemplateIsReported() {
+void TestReceiptPrinting::missingTemplateIsReported()
+{
     m_home->setConfig(Printer::IsPrint, u"1"_s);
     m_home->setConfig(Printer::Adding, u"1"_s);
     const QString templatePath = m_home->context().installation().reportPath(u"AddMember.fr3"_s);
@@ -153,7 +162,8 @@ void TestReceiptPrinting::missingTemplateIsReported() {
     QVERIFY(printedFiles().isEmpty());
 }
 
-void TestReceiptPrinting::missingPrinterIsReported() {
+void TestReceiptPrinting::missingPrinterIsReported()
+{
     m_home->setConfig(Printer::IsPrint, u"1"_s);
     m_home->setConfig(Printer::Prepaid, u"1"_s);
     m_home->context().flags.PrintName = u"Corvantis-No-Such-Printer"_s;

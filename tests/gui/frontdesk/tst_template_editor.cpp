@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fileText(const QString& path) {
+QString fileText(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
@@ -52,36 +53,43 @@ private:
     QString m_path;
 };
 
-void TestTemplateEditor::init() {
+void TestTemplateEditor::init()
+{
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
     m_home->setConfig(SysconfigKeys::BasicConfiguration::UnitName, u"星光超市"_s);
     m_path = m_home->context().installation().reportPath(u"AddMember.fr3"_s);
 }
 
-QPlainTextEdit* TestTemplateEditor::text(TemplateEditor& editor) {
+QPlainTextEdit* TestTemplateEditor::text(TemplateEditor& editor)
+{
     return editor.findChild<QPlainTextEdit*>(u"templatePlainTextEdit"_s);
 }
 
-QLabel* TestTemplateEditor::preview(TemplateEditor& editor) {
+QLabel* TestTemplateEditor::preview(TemplateEditor& editor)
+{
     return editor.findChild<QLabel*>(u"previewLabel"_s);
 }
 
-QLabel* TestTemplateEditor::status(TemplateEditor& editor) {
+QLabel* TestTemplateEditor::status(TemplateEditor& editor)
+{
     return editor.findChild<QLabel*>(u"previewStatusLabel"_s);
 }
 
-QPushButton* TestTemplateEditor::button(TemplateEditor& editor, const QString& name) {
+QPushButton* TestTemplateEditor::button(TemplateEditor& editor, const QString& name)
+{
     return editor.findChild<QPushButton*>(name);
 }
 
-void TestTemplateEditor::warningBeforeEditing_data() {
+void TestTemplateEditor::warningBeforeEditing_data()
+{
     QTest::addColumn<bool>("answer");
     QTest::newRow("yes") << true;
     QTest::newRow("no") << false;
 }
 
-void TestTemplateEditor::warningBeforeEditing() {
+void TestTemplateEditor::warningBeforeEditing()
+{
     QFETCH(bool, answer);
     MessageBox::setNextAnswer(answer);
     QCOMPARE(confirmTemplateEditing(nullptr), answer);
@@ -93,7 +101,8 @@ void TestTemplateEditor::warningBeforeEditing() {
              "错误的操作极易引起本软件票据打印功能失效! 要继续编辑吗?"_s);
 }
 
-void TestTemplateEditor::previewFollowsTheText() {
+void TestTemplateEditor::previewFollowsTheText()
+{
     TemplateEditor editor(m_home->context(), m_path);
     QCOMPARE(text(editor)->toPlainText(), fileText(m_path));
     QCOMPARE(status(editor)->text(), u"预览 (示例数据), 共 1 页"_s);
@@ -124,7 +133,8 @@ void TestTemplateEditor::previewFollowsTheText() {
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
-void TestTemplateEditor::saveWritesTheFile() {
+void TestTemplateEditor::saveWritesTheFile()
+{
     TemplateEditor editor(m_home->context(), m_path);
     text(editor)->appendPlainText(u"^谢谢惠顾 [D_NAME]"_s);
     const QString edited = text(editor)->toPlainText();
@@ -138,7 +148,8 @@ void TestTemplateEditor::saveWritesTheFile() {
     QVERIFY(!text(editor)->document()->isModified());
 }
 
-void TestTemplateEditor::brokenTemplateIsNotSaved() {
+void TestTemplateEditor::brokenTemplateIsNotSaved()
+{
     const QString before = fileText(m_path);
     TemplateEditor editor(m_home->context(), m_path);
     text(editor)->appendPlainText(u"@detail"_s);
@@ -151,7 +162,8 @@ void TestTemplateEditor::brokenTemplateIsNotSaved() {
     QCOMPARE(fileText(m_path), before);
 }
 
-void TestTemplateEditor::saveErrorIsReported() {
+void TestTemplateEditor::saveErrorIsReported()
+{
     // A file stands where the template's folder should be.
     const QString blocker = m_home->root() + u"/blocker"_s;
     QFile file(blocker);
@@ -174,7 +186,8 @@ void TestTemplateEditor::saveErrorIsReported() {
     QVERIFY(text(editor)->document()->isModified());
 }
 
-void TestTemplateEditor::unreadableTemplateIsNotReplaced() {
+void TestTemplateEditor::unreadableTemplateIsNotReplaced()
+{
     // A folder by the template's name exists but cannot be read as a file.
     const QString path = m_home->root() + u"/Report/Deposit.fr3.d"_s;
     QVERIFY(QDir().mkpath(path));
@@ -194,7 +207,8 @@ void TestTemplateEditor::unreadableTemplateIsNotReplaced() {
     QVERIFY(QFileInfo(path).isDir());
 }
 
-void TestTemplateEditor::samplePrintsToPdf() {
+void TestTemplateEditor::samplePrintsToPdf()
+{
     TemplateEditor editor(m_home->context(), m_path);
     text(editor)->appendPlainText(u"^样张结尾"_s);
 
@@ -210,13 +224,15 @@ void TestTemplateEditor::samplePrintsToPdf() {
     QVERIFY2(printed.endsWith(u"样张结尾"_s), qPrintable(printed));
 }
 
-void TestTemplateEditor::closingAsksAboutChanges_data() {
+void TestTemplateEditor::closingAsksAboutChanges_data()
+{
     QTest::addColumn<bool>("answer");
     QTest::newRow("save") << true;
     QTest::newRow("discard") << false;
 }
 
-void TestTemplateEditor::closingAsksAboutChanges() {
+void TestTemplateEditor::closingAsksAboutChanges()
+{
     QFETCH(bool, answer);
     const QString before = fileText(m_path);
     TemplateEditor editor(m_home->context(), m_path);

@@ -28,7 +28,8 @@ private:
     std::unique_ptr<LocalHttpServer> m_server;
 };
 
-void TestSendMessageAfterOperation::init() {
+void TestSendMessageAfterOperation::init()
+{
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
     m_server = std::make_unique<LocalHttpServer>();
@@ -43,18 +44,21 @@ void TestSendMessageAfterOperation::init() {
                    "VALUES ('1001', '张三', '13812345678', 250)"_s));
 }
 
-void TestSendMessageAfterOperation::cleanup() {
+void TestSendMessageAfterOperation::cleanup()
+{
     m_server.reset();
     m_home.reset();
 }
 
-void TestSendMessageAfterOperation::modeZeroAsks_data() {
+void TestSendMessageAfterOperation::modeZeroAsks_data()
+{
     QTest::addColumn<bool>("answer");
     QTest::newRow("yes") << true;
     QTest::newRow("no") << false;
 }
 
-void TestSendMessageAfterOperation::modeZeroAsks() {
+void TestSendMessageAfterOperation::modeZeroAsks()
+{
     QFETCH(bool, answer);
     m_home->setConfig(SMS::PrepaidMode, u"0"_s);
     MessageBox::setNextAnswer(answer);
@@ -72,14 +76,16 @@ void TestSendMessageAfterOperation::modeZeroAsks() {
     }
 }
 
-void TestSendMessageAfterOperation::modeOneSendsWithoutAsking() {
+void TestSendMessageAfterOperation::modeOneSendsWithoutAsking()
+{
     m_home->setConfig(SMS::PrepaidMode, u"1"_s);
     sendMessageAfterOperation(nullptr, m_home->context(), SmsKind::Deposit, m_values);
     QVERIFY(MessageBox::shown().isEmpty());
     QCOMPARE(m_server->requests().size(), 1);
 }
 
-void TestSendMessageAfterOperation::failureIsReportedOnce() {
+void TestSendMessageAfterOperation::failureIsReportedOnce()
+{
     m_home->setConfig(SMS::PrepaidMode, u"1"_s);
     m_server->setSilent();
     m_home->context().setSmsGateway(std::make_shared<HttpSmsGateway>(m_server->baseUrl(), 200));

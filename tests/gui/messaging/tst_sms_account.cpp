@@ -29,7 +29,8 @@ private:
     std::unique_ptr<LocalHttpServer> m_server;
 };
 
-void TestSmsAccount::init() {
+void TestSmsAccount::init()
+{
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
     m_server = std::make_unique<LocalHttpServer>();
@@ -39,12 +40,14 @@ void TestSmsAccount::init() {
     m_home->setConfig(SMS::SMSP, u"secret"_s);
 }
 
-void TestSmsAccount::cleanup() {
+void TestSmsAccount::cleanup()
+{
     m_server.reset();
     m_home.reset();
 }
 
-void TestSmsAccount::opensWithStoredAccount() {
+void TestSmsAccount::opensWithStoredAccount()
+{
     SMSAccount screen(m_home->context());
     QCOMPARE(screen.windowTitle(), u"短信帐号配置"_s);
     auto* account = screen.findChild<QLineEdit*>(u"accountLineEdit"_s);
@@ -57,7 +60,8 @@ void TestSmsAccount::opensWithStoredAccount() {
     QVERIFY(screen.findChild<QPushButton*>(u"savePushButton"_s)->isDefault());
 }
 
-void TestSmsAccount::savesAsTyped() {
+void TestSmsAccount::savesAsTyped()
+{
     SMSAccount screen(m_home->context());
     screen.findChild<QLineEdit*>(u"accountLineEdit"_s)->setText(u"shop 02"_s);
     screen.findChild<QLineEdit*>(u"passwordLineEdit"_s)->setText(u"new key"_s);
@@ -68,7 +72,8 @@ void TestSmsAccount::savesAsTyped() {
     QCOMPARE(config.readString(SMS::SMSP), u"new key"_s);
 }
 
-void TestSmsAccount::balanceQuery_data() {
+void TestSmsAccount::balanceQuery_data()
+{
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("messages");
@@ -85,7 +90,8 @@ void TestSmsAccount::balanceQuery_data() {
         << "service unavailable"_ba << u"剩余信息量："_s << QStringList{};
 }
 
-void TestSmsAccount::balanceQuery() {
+void TestSmsAccount::balanceQuery()
+{
     QFETCH(QByteArray, reply);
     QFETCH(QString, label);
     QFETCH(QStringList, messages);
@@ -106,7 +112,8 @@ void TestSmsAccount::balanceQuery() {
     }
 }
 
-void TestSmsAccount::gatewayDown() {
+void TestSmsAccount::gatewayDown()
+{
     m_server->setRawReply("not http");
     SMSAccount screen(m_home->context());
     screen.findChild<QPushButton*>(u"balancePushButton"_s)->click();

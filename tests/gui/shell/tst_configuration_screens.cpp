@@ -24,7 +24,8 @@ namespace Keys = SysconfigKeys;
 namespace {
 
 template <typename W>
-W* child(QWidget& screen, const QString& name) {
+W* child(QWidget& screen, const QString& name)
+{
     W* widget = screen.findChild<W*>(name);
     if (widget == nullptr) {
         qFatal("no widget %s", qPrintable(name));
@@ -32,12 +33,16 @@ W* child(QWidget& screen, const QString& name) {
     return widget;
 }
 
-QString stored(TempInstallation& home, Keys::Key key) {
+QString stored(TempInstallation& home, Keys::Key key)
+{
     const Sysconfig config = home.context().sysconfig();
     return config.contains(key) ? config.readString(key) : u"<absent>"_s;
 }
 
-void click(QWidget& screen, const QString& button) { child<QPushButton>(screen, button)->click(); }
+void click(QWidget& screen, const QString& button)
+{
+    child<QPushButton>(screen, button)->click();
+}
 
 }  // namespace
 
@@ -75,14 +80,19 @@ private:
     std::unique_ptr<TempInstallation> m_home;
 };
 
-void TestConfigurationScreens::init() {
+void TestConfigurationScreens::init()
+{
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
 }
 
-void TestConfigurationScreens::cleanup() { m_home.reset(); }
+void TestConfigurationScreens::cleanup()
+{
+    m_home.reset();
+}
 
-void TestConfigurationScreens::menuEntries() {
+void TestConfigurationScreens::menuEntries()
+{
     QStringList captions;
     for (const ScreenEntry& entry : shellScreens()) {
         captions.append(entry.caption);
@@ -92,7 +102,8 @@ void TestConfigurationScreens::menuEntries() {
     QVERIFY(captions.contains(u"本单位信息"_s));
 }
 
-void TestConfigurationScreens::systemDefaultsOnFreshInstallation() {
+void TestConfigurationScreens::systemDefaultsOnFreshInstallation()
+{
     SystemConfiguration screen(m_home->context());
     QCOMPARE(screen.windowTitle(), u"系统参数配置"_s);
     // The main window reads a missing ReadDevice as no reader; this screen
@@ -119,7 +130,8 @@ void TestConfigurationScreens::systemDefaultsOnFreshInstallation() {
     QVERIFY(child<QCheckBox>(screen, u"autoCloseCheckBox"_s)->isChecked());
 }
 
-void TestConfigurationScreens::systemSaveOnFreshInstallation() {
+void TestConfigurationScreens::systemSaveOnFreshInstallation()
+{
     SystemConfiguration screen(m_home->context());
     screen.show();
     click(screen, u"savePushButton"_s);
@@ -142,7 +154,8 @@ void TestConfigurationScreens::systemSaveOnFreshInstallation() {
     QCOMPARE(stored(*m_home, Keys::FormAutoClose::SystemConfiguration), u"1"_s);
 }
 
-void TestConfigurationScreens::systemShowsStoredValues() {
+void TestConfigurationScreens::systemShowsStoredValues()
+{
     m_home->setConfig(Keys::UserConfiguration::ReadDevice, u"2"_s);
     m_home->setConfig(Keys::Printer::IsPrint, u"0"_s);
     m_home->setConfig(Keys::Printer::SetPrint, u"Kitchen receipts"_s);
@@ -177,7 +190,8 @@ void TestConfigurationScreens::systemShowsStoredValues() {
     QCOMPARE(stored(*m_home, Keys::UserConfiguration::ReadDevice), u"2"_s);
 }
 
-void TestConfigurationScreens::printingCheck_data() {
+void TestConfigurationScreens::printingCheck_data()
+{
     QTest::addColumn<int>("isPrint");
     QTest::addColumn<QString>("ticked");  // empty: none
     QTest::addColumn<bool>("message");
@@ -190,7 +204,8 @@ void TestConfigurationScreens::printingCheck_data() {
     QTest::newRow("print at once, issue ticked") << 1 << u"addingCheckBox"_s << false;
 }
 
-void TestConfigurationScreens::printingCheck() {
+void TestConfigurationScreens::printingCheck()
+{
     QFETCH(int, isPrint);
     QFETCH(QString, ticked);
     QFETCH(bool, message);
@@ -221,7 +236,8 @@ void TestConfigurationScreens::printingCheck() {
     QCOMPARE(stored(*m_home, Keys::SMS::SpendingSend), u"1"_s);
 }
 
-void TestConfigurationScreens::badReminderNumberStopsBeforeMessages_data() {
+void TestConfigurationScreens::badReminderNumberStopsBeforeMessages_data()
+{
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
 
@@ -231,7 +247,8 @@ void TestConfigurationScreens::badReminderNumberStopsBeforeMessages_data() {
     QTest::newRow("empty validity days") << u"validLineEdit"_s << QString();
 }
 
-void TestConfigurationScreens::badReminderNumberStopsBeforeMessages() {
+void TestConfigurationScreens::badReminderNumberStopsBeforeMessages()
+{
     QFETCH(QString, field);
     QFETCH(QString, text);
 
@@ -256,7 +273,8 @@ void TestConfigurationScreens::badReminderNumberStopsBeforeMessages() {
     QCOMPARE(stored(*m_home, Keys::SMS::PrepaidSend), u"<absent>"_s);
 }
 
-void TestConfigurationScreens::unwritableConfigIsReported() {
+void TestConfigurationScreens::unwritableConfigIsReported()
+{
     const QString path = m_home->context().installation().sysconfigPath();
     // A folder where the file should be: no write can reach it, even as root.
     QVERIFY(QFile::remove(path));
@@ -287,7 +305,8 @@ void TestConfigurationScreens::unwritableConfigIsReported() {
     QVERIFY(MessageBox::last().text.contains(u"配置文件写入失败"_s));
 }
 
-void TestConfigurationScreens::editTemplateAsksFirst() {
+void TestConfigurationScreens::editTemplateAsksFirst()
+{
     SystemConfiguration screen(m_home->context());
     screen.show();
     MessageBox::setNextAnswer(false);
@@ -307,7 +326,8 @@ void TestConfigurationScreens::editTemplateAsksFirst() {
     QCOMPARE(opened, m_home->context().installation().reportPath(u"AddMember.fr3"_s));
 }
 
-void TestConfigurationScreens::closingKeepsAutoCloseState() {
+void TestConfigurationScreens::closingKeepsAutoCloseState()
+{
     SystemConfiguration screen(m_home->context());
     screen.show();
     child<QCheckBox>(screen, u"autoCloseCheckBox"_s)->setChecked(false);
@@ -316,7 +336,8 @@ void TestConfigurationScreens::closingKeepsAutoCloseState() {
     QCOMPARE(stored(*m_home, Keys::UserConfiguration::ReadDevice), u"<absent>"_s);
 }
 
-void TestConfigurationScreens::userDefaultsAndSave() {
+void TestConfigurationScreens::userDefaultsAndSave()
+{
     // The main window settles through the change window when ShowWindows is
     // missing; this screen shows every box unticked.
     UserConfiguration screen(m_home->context());
@@ -344,7 +365,8 @@ void TestConfigurationScreens::userDefaultsAndSave() {
     QVERIFY(child<QCheckBox>(again, u"spendingAmountCheckBox"_s)->isChecked());
 }
 
-void TestConfigurationScreens::untickingChangeWindowUnticksCombinedMode() {
+void TestConfigurationScreens::untickingChangeWindowUnticksCombinedMode()
+{
     m_home->setConfig(Keys::UserConfiguration::ShowWindows, u"1"_s);
     m_home->setConfig(Keys::UserConfiguration::FederationMode, u"1"_s);
     UserConfiguration screen(m_home->context());
@@ -357,7 +379,8 @@ void TestConfigurationScreens::untickingChangeWindowUnticksCombinedMode() {
     QVERIFY(!combined->isChecked());
 }
 
-void TestConfigurationScreens::userAutoClose() {
+void TestConfigurationScreens::userAutoClose()
+{
     UserConfiguration screen(m_home->context());
     screen.show();
     child<QCheckBox>(screen, u"autoCloseCheckBox"_s)->setChecked(true);
@@ -374,7 +397,8 @@ void TestConfigurationScreens::userAutoClose() {
     QCOMPARE(stored(*m_home, Keys::FormAutoClose::UserConfiguration), u"0"_s);
 }
 
-void TestConfigurationScreens::unitShowsRowAndFocusesReturn() {
+void TestConfigurationScreens::unitShowsRowAndFocusesReturn()
+{
     QSqlQuery query(m_home->db());
     QVERIFY(query.exec(
         u"UPDATE UnitInfo SET UnitName = '岚拓洗衣', Address = '一号路', Manager = '王', "
@@ -387,7 +411,8 @@ void TestConfigurationScreens::unitShowsRowAndFocusesReturn() {
     QCOMPARE(screen.focusWidget(), child<QPushButton>(screen, u"returnPushButton"_s));
 }
 
-void TestConfigurationScreens::unitRequiredFields_data() {
+void TestConfigurationScreens::unitRequiredFields_data()
+{
     QTest::addColumn<QString>("empty");
     QTest::addColumn<QString>("focus");
 
@@ -401,7 +426,8 @@ void TestConfigurationScreens::unitRequiredFields_data() {
     QTest::newRow("all empty: the first") << u"all"_s << u"unitNameLineEdit"_s;
 }
 
-void TestConfigurationScreens::unitRequiredFields() {
+void TestConfigurationScreens::unitRequiredFields()
+{
     QFETCH(QString, empty);
     QFETCH(QString, focus);
 
@@ -427,7 +453,8 @@ void TestConfigurationScreens::unitRequiredFields() {
     QCOMPARE(stored(*m_home, Keys::BasicConfiguration::UnitName), QString());
 }
 
-void TestConfigurationScreens::unitSaveUpdatesRowAndKey() {
+void TestConfigurationScreens::unitSaveUpdatesRowAndKey()
+{
     UnitName screen(m_home->context());
     child<QLineEdit>(screen, u"unitNameLineEdit"_s)->setText(u"岚拓洗衣"_s);
     child<QPlainTextEdit>(screen, u"addressPlainTextEdit"_s)->setPlainText(u"一号路\n二楼"_s);
@@ -443,7 +470,8 @@ void TestConfigurationScreens::unitSaveUpdatesRowAndKey() {
     QCOMPARE(stored(*m_home, Keys::BasicConfiguration::UnitName), u"岚拓洗衣"_s);
 }
 
-void TestConfigurationScreens::unitSaveInsertsMissingRow() {
+void TestConfigurationScreens::unitSaveInsertsMissingRow()
+{
     // What a database initialisation leaves behind.
     QSqlQuery query(m_home->db());
     QVERIFY(query.exec(u"DELETE FROM UnitInfo"_s));

@@ -40,15 +40,19 @@ private slots:
         QVERIFY(dialog.isFirstRunMode());
         QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("loginPushButton"))->text(),
                  QStringLiteral("设置密码(&Set)"));
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("userLabel"))->text(), QStringLiteral("输入密码："));
-        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("passwordLabel"))->text(), QStringLiteral("再次输入："));
-        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("userLineEdit"))->echoMode(), QLineEdit::Password);
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("userLabel"))->text(),
+                 QStringLiteral("输入密码："));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("passwordLabel"))->text(),
+                 QStringLiteral("再次输入："));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("userLineEdit"))->echoMode(),
+                 QLineEdit::Password);
         QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("firstRunLine1Label"))->isHidden());
 
         // Two different passwords: message, still in first-run mode.
         fill(dialog, QStringLiteral("abc"), QStringLiteral("abd"));
         clickLogin(dialog);
-        QCOMPARE(MessageBox::last().text, QStringLiteral("对不起, 您两次输入的密码不一致,请重新输入..."));
+        QCOMPARE(MessageBox::last().text,
+                 QStringLiteral("对不起, 您两次输入的密码不一致,请重新输入..."));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(dialog.isFirstRunMode());
 
@@ -63,7 +67,8 @@ private slots:
         MainWindow window(home.context());
         window.show();
         window.startSession();
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("operatorLabel"))->text(), QStringLiteral("岚拓"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("operatorLabel"))->text(),
+                 QStringLiteral("岚拓"));
     }
 
     void emptyFields_data()
@@ -73,18 +78,18 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("normal, no user") << false << QString() << QStringLiteral("x")
-                                         << QStringLiteral("对不起, 请先输入登录用户名...")
-                                         << QStringLiteral("userLineEdit");
-        QTest::newRow("normal, no password") << false << QStringLiteral("admin") << QString()
-                                             << QStringLiteral("对不起, 请先输入登录密码...")
-                                             << QStringLiteral("passwordLineEdit");
-        QTest::newRow("first run, no password") << true << QString() << QStringLiteral("x")
-                                                << QStringLiteral("对不起, 请先输入登录密码...")
-                                                << QStringLiteral("userLineEdit");
-        QTest::newRow("first run, no repetition") << true << QStringLiteral("x") << QString()
-                                                  << QStringLiteral("对不起, 请先输入登录密码...")
-                                                  << QStringLiteral("passwordLineEdit");
+        QTest::newRow("normal, no user")
+            << false << QString() << QStringLiteral("x")
+            << QStringLiteral("对不起, 请先输入登录用户名...") << QStringLiteral("userLineEdit");
+        QTest::newRow("normal, no password")
+            << false << QStringLiteral("admin") << QString()
+            << QStringLiteral("对不起, 请先输入登录密码...") << QStringLiteral("passwordLineEdit");
+        QTest::newRow("first run, no password")
+            << true << QString() << QStringLiteral("x")
+            << QStringLiteral("对不起, 请先输入登录密码...") << QStringLiteral("userLineEdit");
+        QTest::newRow("first run, no repetition")
+            << true << QStringLiteral("x") << QString()
+            << QStringLiteral("对不起, 请先输入登录密码...") << QStringLiteral("passwordLineEdit");
     }
 
     void emptyFields()
@@ -106,7 +111,8 @@ private slots:
         clickLogin(dialog);
         QCOMPARE(MessageBox::shownTexts(), QStringList{message});
         QCOMPARE(QApplication::focusWidget()->objectName(), focused);
-        QCOMPARE(home.scalar(QStringLiteral("SELECT PW IS NULL FROM AdminInfo")).toBool(), firstRun);
+        QCOMPARE(home.scalar(QStringLiteral("SELECT PW IS NULL FROM AdminInfo")).toBool(),
+                 firstRun);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
@@ -118,10 +124,13 @@ private slots:
         QVERIFY(!dialog.isFirstRunMode());
         fill(dialog, QStringLiteral("admin"), QStringLiteral("nope"));
         clickLogin(dialog);
-        QCOMPARE(MessageBox::last().text, QStringLiteral("对不起! 您输入的帐号或密码不正确, 验证失败第1次!"));
+        QCOMPARE(MessageBox::last().text,
+                 QStringLiteral("对不起! 您输入的帐号或密码不正确, 验证失败第1次!"));
         QCOMPARE(MessageBox::last().timeoutMs, 0);
-        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("passwordLineEdit"))->text(), QString());
-        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("userLineEdit"))->text(), QStringLiteral("admin"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("passwordLineEdit"))->text(),
+                 QString());
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("userLineEdit"))->text(),
+                 QStringLiteral("admin"));
         fill(dialog, QStringLiteral("admin"), QStringLiteral("pw"));
         clickLogin(dialog);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -157,7 +166,8 @@ private slots:
         fill(dialog, QStringLiteral("admin"), QStringLiteral("pw"));
         clickLogin(dialog);
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("passwordLineEdit"))->text(), QStringLiteral("pw"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("passwordLineEdit"))->text(),
+                 QStringLiteral("pw"));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
@@ -165,7 +175,8 @@ private slots:
     {
         TempInstallation home;
         QSqlQuery insert(home.db());
-        insert.prepare(QStringLiteral("INSERT INTO CustomerInfo (CardsName1, pass1) VALUES ('M001', ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO CustomerInfo (CardsName1, pass1) VALUES ('M001', ?)"));
         insert.addBindValue(EncryptString(QStringLiteral("1234")));
         QVERIFY(insert.exec());
 

@@ -46,8 +46,10 @@ private slots:
                                     QStringLiteral("基本配置"), QStringLiteral("系统配置"),
                                     QStringLiteral("帮助")}));
         QVERIFY(window.menuAction(QStringLiteral("退出"))->isEnabled());
-        QCOMPARE(window.menuAction(QStringLiteral("退出"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-        QCOMPARE(window.menuAction(QStringLiteral("会员发卡"))->shortcut(), QKeySequence(Qt::Key_F8));
+        QCOMPARE(window.menuAction(QStringLiteral("退出"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(window.menuAction(QStringLiteral("会员发卡"))->shortcut(),
+                 QKeySequence(Qt::Key_F8));
         QCOMPARE(window.menuAction(QStringLiteral("会员消费查询明细表"))->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
         QVERIFY(window.menuAction(QStringLiteral("修改登录密码"))->isEnabled());
@@ -59,8 +61,9 @@ private slots:
     void menuRightsDisableEntries()
     {
         TempInstallation home;
-        QSqlQuery(home.db()).exec(QStringLiteral(
-            "UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND MenuCaptions = '修改登录密码'"));
+        QSqlQuery(home.db()).exec(
+            QStringLiteral("UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND "
+                           "MenuCaptions = '修改登录密码'"));
         logIn(home, QStringLiteral("收银员"));
         MainWindow window(home.context());
         window.startSession();
@@ -83,15 +86,19 @@ private slots:
         MainWindow window(home.context());
         window.startSession();
         QCOMPARE(window.windowTitle(), QStringLiteral("某某店 - 会员卡务中心"));
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("operatorCaptionLabel"))->text(), QStringLiteral("操作员"));
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("clockCaptionLabel"))->text(), QStringLiteral("当前时间"));
-        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("clockLabel"))->text(), QStringLiteral("2014/05/12 09:30:00"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("operatorCaptionLabel"))->text(),
+                 QStringLiteral("操作员"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("clockCaptionLabel"))->text(),
+                 QStringLiteral("当前时间"));
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("clockLabel"))->text(),
+                 QStringLiteral("2014/05/12 09:30:00"));
         home.clock().advanceSeconds(61);
         QTRY_COMPARE_WITH_TIMEOUT(window.findChild<QLabel*>(QStringLiteral("clockLabel"))->text(),
                                   QStringLiteral("2014/05/12 09:31:01"), 3000);
         // No reader configured: the reader panel stays empty.
         QCOMPARE(window.readerStatusText(), QString());
-        QVERIFY(!window.findChild<QLabel*>(QStringLiteral("welcomePictureLabel"))->pixmap().isNull());
+        QVERIFY(
+            !window.findChild<QLabel*>(QStringLiteral("welcomePictureLabel"))->pixmap().isNull());
     }
 
     void configuredReaderThatCannotOpenShowsFailure()
@@ -143,12 +150,14 @@ private slots:
     void exitWithMissingBackupFolderSaysSo()
     {
         TempInstallation home;
-        home.setConfig(BasicConfiguration::AutoBackupPath, home.root() + QStringLiteral("/missing"));
+        home.setConfig(BasicConfiguration::AutoBackupPath,
+                       home.root() + QStringLiteral("/missing"));
         logIn(home, QStringLiteral("超级用户"));
         MainWindow window(home.context());
         window.show();
         QVERIFY(window.close());
-        QCOMPARE(MessageBox::last().text, QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！"));
+        QCOMPARE(MessageBox::last().text,
+                 QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！"));
         QVERIFY(!QDir(home.root() + QStringLiteral("/missing")).exists());
     }
 
@@ -179,16 +188,18 @@ private slots:
         QCOMPARE(MessageBox::shownTexts(),
                  QStringList({QStringLiteral("对不起, 两次登录密码不相同! 请重新输入"),
                               QStringLiteral("恭喜, 登录密码修改成功!")}));
-        QCOMPARE(LoginService(home.db()).login(QStringLiteral("admin"), QStringLiteral("new")).outcome,
-                 LoginService::Outcome::LoggedIn);
+        QCOMPARE(
+            LoginService(home.db()).login(QStringLiteral("admin"), QStringLiteral("new")).outcome,
+            LoginService::Outcome::LoggedIn);
 
         // An empty first answer leaves everything as it was.
         MessageBox::clearShown();
         InputBox::queueAnswer(QString());
         window.menuAction(QStringLiteral("修改登录密码"))->trigger();
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(LoginService(home.db()).login(QStringLiteral("admin"), QStringLiteral("new")).outcome,
-                 LoginService::Outcome::LoggedIn);
+        QCOMPARE(
+            LoginService(home.db()).login(QStringLiteral("admin"), QStringLiteral("new")).outcome,
+            LoginService::Outcome::LoggedIn);
     }
 };
 

@@ -11,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::unique_ptr<QLineEdit> shownEdit(const QString& text = QString()) {
+std::unique_ptr<QLineEdit> shownEdit(const QString& text = QString())
+{
     auto edit = std::make_unique<QLineEdit>();
     edit->setText(text);
     edit->show();
@@ -38,7 +39,8 @@ private slots:
     void memberNumberPaste();
 };
 
-void TestInputFilters::amountTyping_data() {
+void TestInputFilters::amountTyping_data()
+{
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
@@ -51,7 +53,8 @@ void TestInputFilters::amountTyping_data() {
     QTest::newRow("no comma") << 2 << u"1,000"_s << u"1000"_s;
 }
 
-void TestInputFilters::amountTyping() {
+void TestInputFilters::amountTyping()
+{
     QFETCH(int, decimals);
     QFETCH(QString, typed);
     QFETCH(QString, result);
@@ -62,7 +65,8 @@ void TestInputFilters::amountTyping() {
     QCOMPARE(edit->text(), result);
 }
 
-void TestInputFilters::amountJudgesWholeText() {
+void TestInputFilters::amountJudgesWholeText()
+{
     const auto edit = shownEdit();
     installAmountFilter(edit.get(), 2);
     QTest::keyClicks(edit.get(), u"12.34"_s);
@@ -79,7 +83,8 @@ void TestInputFilters::amountJudgesWholeText() {
     QCOMPARE(edit->text(), u"12.35"_s);
 }
 
-void TestInputFilters::amountLeavesControlKeys() {
+void TestInputFilters::amountLeavesControlKeys()
+{
     const auto edit = shownEdit();
     installAmountFilter(edit.get(), 2);
     QSignalSpy returned(edit.get(), &QLineEdit::returnPressed);
@@ -93,7 +98,8 @@ void TestInputFilters::amountLeavesControlKeys() {
     QCOMPARE(edit->selectedText(), u"8."_s);
 }
 
-void TestInputFilters::amountDeletesRuleBreakingText() {
+void TestInputFilters::amountDeletesRuleBreakingText()
+{
     // Text set by code is not filtered and must stay correctable.
     const auto edit = shownEdit();
     installAmountFilter(edit.get(), 2);
@@ -108,7 +114,8 @@ void TestInputFilters::amountDeletesRuleBreakingText() {
     QCOMPARE(edit->text(), u"1.234"_s);
 }
 
-void TestInputFilters::amountPaste_data() {
+void TestInputFilters::amountPaste_data()
+{
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("pasted");
@@ -126,7 +133,8 @@ void TestInputFilters::amountPaste_data() {
     QTest::newRow("no decimal limit") << 0 << QString() << u"1.23456"_s << u"1.23456"_s;
 }
 
-void TestInputFilters::amountPaste() {
+void TestInputFilters::amountPaste()
+{
     QFETCH(int, decimals);
     QFETCH(QString, before);
     QFETCH(QString, pasted);
@@ -149,7 +157,8 @@ void TestInputFilters::amountPaste() {
     QCOMPARE(keyEdit->text(), after);
 }
 
-void TestInputFilters::memberNumberTyping_data() {
+void TestInputFilters::memberNumberTyping_data()
+{
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
 
@@ -159,7 +168,8 @@ void TestInputFilters::memberNumberTyping_data() {
     QTest::newRow("at most 18") << u"abcdefghij0123456789"_s << u"ABCDEFGHIJ01234567"_s;
 }
 
-void TestInputFilters::memberNumberTyping() {
+void TestInputFilters::memberNumberTyping()
+{
     QFETCH(QString, typed);
     QFETCH(QString, result);
 
@@ -169,7 +179,8 @@ void TestInputFilters::memberNumberTyping() {
     QCOMPARE(edit->text(), result);
 }
 
-void TestInputFilters::memberNumberPaste() {
+void TestInputFilters::memberNumberPaste()
+{
     const auto edit = shownEdit();
     installMemberNumberFilter(edit.get());
     QTest::keyClicks(edit.get(), u"x"_s);

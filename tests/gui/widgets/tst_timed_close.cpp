@@ -39,7 +39,8 @@ private slots:
         QVERIFY(elapsed.elapsed() >= 1500);
         QVERIFY(titles.contains(QStringLiteral("(2)  信息")));
         QVERIFY(titles.contains(QStringLiteral("(1)  信息")));
-        QVERIFY(titles.indexOf(QStringLiteral("(2)  信息")) < titles.indexOf(QStringLiteral("(1)  信息")));
+        QVERIFY(titles.indexOf(QStringLiteral("(2)  信息")) <
+                titles.indexOf(QStringLiteral("(1)  信息")));
         QVERIFY(!TimedClose::isArmed());
     }
 
@@ -86,7 +87,8 @@ private slots:
             }
         });
         watcher.start();
-        QMessageBox box(QMessageBox::Information, QStringLiteral("信息"), QStringLiteral("x"), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("信息"), QStringLiteral("x"),
+                        QMessageBox::Ok);
         QElapsedTimer elapsed;
         elapsed.start();
         box.exec();
@@ -114,7 +116,8 @@ private slots:
             answered = true;
             box->button(QMessageBox::No)->click();
         });
-        QVERIFY(!MessageBox::question(nullptr, QStringLiteral("存款确认"), QStringLiteral("是否继续?")));
+        QVERIFY(!MessageBox::question(nullptr, QStringLiteral("存款确认"),
+                                      QStringLiteral("是否继续?")));
         QVERIFY(answered);
     }
 };
