@@ -64,6 +64,8 @@ int runApplication(int argc, char** argv)
     }
     context.SDID = context.database().installationTag();
     window.show();
+    window.raise();
+    window.activateWindow();
     window.startSession();
     return app.exec();
 }

@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -38,6 +40,9 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(ShellLifecycle::ApplicationTitle);
     resize(950, 730);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
 
     m_welcomePicture = new QLabel(this);
     m_welcomePicture->setObjectName(QStringLiteral("welcomePictureLabel"));
