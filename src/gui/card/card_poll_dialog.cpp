@@ -11,6 +11,7 @@
 
 #include "core/card/card_service.h"
 #include "core/shell/app_context.h"
+#include "gui/widgets/window_dragger.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ CardPollDialog::CardPollDialog(AppContext& context, const QString& caption, QWid
     m_picture->setObjectName(QStringLiteral("pictureLabel"));
     m_picture->setPixmap(cardPicture());
     m_picture->installEventFilter(this);
+    (new WindowDragger(this))->watch(m_picture);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_picture);
@@ -121,26 +123,6 @@ void CardPollDialog::centreOnMainWindow()
         return;
     }
     move(main->geometry().center() - QPoint(width() / 2, height() / 2));
-}
-
-void CardPollDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void CardPollDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() & Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
 }
 
 bool CardPollDialog::eventFilter(QObject* watched, QEvent* event)

@@ -32,8 +32,6 @@ protected:
     virtual QString pollCard(CardService& service) = 0;
 
     void showEvent(QShowEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,6 +41,5 @@ private:
     AppContext& m_context;
     QLabel* m_picture = nullptr;
     QTimer* m_pollTimer = nullptr;
-    QPoint m_dragOffset;
     QString m_ICUID;
 };

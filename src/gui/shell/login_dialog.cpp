@@ -12,6 +12,7 @@
 #include "core/shell/app_context.h"
 #include "core/shell/login_service.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/window_dragger.h"
 
 static void initGuiResources()
 {
@@ -30,6 +31,7 @@ LoginDialog::LoginDialog(AppContext& context, QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("loginDialog"));
     setWindowTitle(QStringLiteral("会员卡务中心"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    new WindowDragger(this);
     setFixedSize(420, 260);
 
     auto* title = new QLabel(QStringLiteral("会员卡务中心"), this);
@@ -187,22 +189,6 @@ void LoginDialog::accepted(const OperatorSession& session)
 {
     m_context.session = session;
     accept();
-}
-
-void LoginDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void LoginDialog::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() & Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-    }
-    QDialog::mouseMoveEvent(event);
 }
 
 void LoginDialog::paintEvent(QPaintEvent* event)

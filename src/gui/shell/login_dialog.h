@@ -20,8 +20,6 @@ public:
     int failures() const { return m_verified; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -34,7 +32,6 @@ private:
     AppContext& m_context;
     bool m_firstRun = false;
     int m_verified = 0;
-    QPoint m_dragOffset;
     QLabel* m_userLabel = nullptr;
     QLabel* m_passwordLabel = nullptr;
     QLabel* m_firstRunLine1 = nullptr;

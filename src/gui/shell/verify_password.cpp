@@ -10,6 +10,7 @@
 #include "core/shell/app_context.h"
 #include "core/shell/login_service.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/window_dragger.h"
 
 VerifyPassword::VerifyPassword(AppContext& context, QString cardCode, QWidget* parent)
     : QDialog(parent), m_context(context), m_cardCode(std::move(cardCode))
@@ -17,6 +18,7 @@ VerifyPassword::VerifyPassword(AppContext& context, QString cardCode, QWidget* p
     setObjectName(QStringLiteral("verifyPasswordDialog"));
     setWindowTitle(QStringLiteral("Verify Password"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    new WindowDragger(this);
     setStyleSheet(QStringLiteral("QDialog { border: 1px solid #2b6cb0; }"));
 
     auto* heading = new QLabel(QStringLiteral("验证会员消费密码"), this);
@@ -68,20 +70,4 @@ void VerifyPassword::verify()
         return;
     }
     accept();
-}
-
-void VerifyPassword::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void VerifyPassword::mouseMoveEvent(QMouseEvent* event)
-{
-    if (event->buttons() & Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-    }
-    QDialog::mouseMoveEvent(event);
 }

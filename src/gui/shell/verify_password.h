@@ -13,15 +13,10 @@ class VerifyPassword : public QDialog {
 public:
     VerifyPassword(AppContext& context, QString cardCode, QWidget* parent = nullptr);
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     void verify();
 
     AppContext& m_context;
     QString m_cardCode;
     QLineEdit* m_password = nullptr;
-    QPoint m_dragOffset;
 };

@@ -450,7 +450,7 @@ void TestConfigurationScreens::unitRequiredFields()
     QCOMPARE(screen.focusWidget()->objectName(), focus);
     QVERIFY(!MessageBox::shownTexts().contains(u"保存成功!"_s));
     QCOMPARE(m_home->scalar(u"SELECT UnitName FROM UnitInfo"_s).toString(), QString());
-    QCOMPARE(stored(*m_home, Keys::BasicConfiguration::UnitName), QString());
+    QCOMPARE(stored(*m_home, Keys::BasicConfiguration::UnitName), u"<absent>"_s);
 }
 
 void TestConfigurationScreens::unitSaveUpdatesRowAndKey()
