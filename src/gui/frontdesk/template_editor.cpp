@@ -29,7 +29,8 @@ static void initInstallationResources()
 
 namespace {
 
-constexpr qreal PreviewDotsPerMm = 8;  // a receipt printer's 203 dpi
+// About a screen's resolution, so the whole width of a receipt is in view.
+constexpr qreal PreviewDotsPerMm = 4;
 
 // The program's own copy of a template, for a template file that is gone.
 QString shippedTemplate(const QString& fileName)
@@ -84,6 +85,7 @@ TemplateEditor::TemplateEditor(AppContext& context, QString templatePath, QWidge
     splitter->addWidget(previewPane);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({620, 360});
 
     m_save = new QPushButton(QStringLiteral("保  存(&S)"), this);
     m_save->setObjectName(QStringLiteral("savePushButton"));

@@ -125,6 +125,8 @@ QWidget* SystemConfiguration::buildPrinting()
                         QStringLiteral("printingGroupBox"));
     m_printer = named(new QComboBox(group), QStringLiteral("printerComboBox"));
     m_printer->addItems(QPrinterInfo::availablePrinterNames());
+    // For shops without a receipt printer: receipts become PDF files.
+    m_printer->addItem(QStringLiteral("PDF"));
     m_isPrint = named(new QComboBox(group), QStringLiteral("isPrintComboBox"));
     m_isPrint->addItems({QStringLiteral("提示是否打印小票"), QStringLiteral("直接打印小票"),
                          QStringLiteral("不打印小票")});

@@ -106,22 +106,22 @@ void TestTemplateEditor::previewFollowsTheText()
     TemplateEditor editor(m_home->context(), m_path);
     QCOMPARE(text(editor)->toPlainText(), fileText(m_path));
     QCOMPARE(status(editor)->text(), u"预览 (示例数据), 共 1 页"_s);
-    QCOMPARE(preview(editor)->pixmap().height(), 100 * 8);  // 100 mm at 8 dots a millimetre
-    QCOMPARE(preview(editor)->pixmap().width(), 76 * 8);
+    QCOMPARE(preview(editor)->pixmap().height(), 100 * 4);  // 100 mm at 4 dots a millimetre
+    QCOMPARE(preview(editor)->pixmap().width(), 76 * 4);
 
     QString longer = text(editor)->toPlainText();
     longer.replace(u"width=76 height=100"_s, u"width=58 height=150"_s);
     text(editor)->setPlainText(longer);
     QCOMPARE(status(editor)->text(), u"预览 (示例数据), 共 1 页"_s);
-    QCOMPARE(preview(editor)->pixmap().height(), 150 * 8);
-    QCOMPARE(preview(editor)->pixmap().width(), 58 * 8);
+    QCOMPARE(preview(editor)->pixmap().height(), 150 * 4);
+    QCOMPARE(preview(editor)->pixmap().width(), 58 * 4);
 
     // A mistake is named while it is being typed; the last preview stays.
     text(editor)->appendPlainText(u"@bogus"_s);
     QVERIFY2(status(editor)->text().startsWith(u"模板有误: 第 "_s),
              qPrintable(status(editor)->text()));
     QVERIFY(status(editor)->text().contains(u"@bogus"_s));
-    QCOMPARE(preview(editor)->pixmap().height(), 150 * 8);
+    QCOMPARE(preview(editor)->pixmap().height(), 150 * 4);
 
     // A receipt too long for its paper runs onto more pages.
     QString cramped = longer;
