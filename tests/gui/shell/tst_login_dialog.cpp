@@ -138,6 +138,33 @@ private slots:
         QCOMPARE(home.context().session.EmployeeName, QStringLiteral("岚拓"));
     }
 
+    void keysMoveThroughTheDialog()
+    {
+        TempInstallation home;
+        setAdminPassword(home, QStringLiteral("pw"));
+        LoginDialog dialog(home.context());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("userLineEdit"));
+        auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("passwordLineEdit"));
+        QCOMPARE(user->maxLength(), 18);
+        QCOMPARE(password->maxLength(), 18);
+        user->setFocus();
+        QTest::keyClicks(user, QStringLiteral("admin"));
+        QTest::keyClick(user, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), password);
+        QTest::keyClicks(password, QStringLiteral("pw"));
+        QTest::keyClick(password, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        LoginDialog second(home.context());
+        second.show();
+        QVERIFY(QTest::qWaitForWindowActive(&second));
+        QTest::keyClick(&second, Qt::Key_Escape);
+        QCOMPARE(second.result(), int(QDialog::Rejected));
+        QVERIFY(!second.isVisible());
+    }
+
     void thirdFailureEndsTheProgram()
     {
         TempInstallation home;
