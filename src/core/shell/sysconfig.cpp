@@ -29,6 +29,12 @@ std::optional<int> parseInteger(const QString& text)
 Sysconfig::Sysconfig(QString filePath)
     : m_filePath(std::move(filePath)), m_ini(std::make_unique<Ini>())
 {
+    load();
+}
+
+void Sysconfig::load()
+{
+    m_ini->Reset();
     QFile file(m_filePath);
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray data = file.readAll();
@@ -79,6 +85,8 @@ bool Sysconfig::writeString(Key key, const QString& value)
     // Line breaks would split the value into a second line of the file.
     QString flat = value;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Applied to the file as it is now, so another use's writes survive.
+    load();
     m_ini->SetValue(key.section, key.name, flat.toUtf8().constData());
     return save();
 }
@@ -95,6 +103,7 @@ bool Sysconfig::writeBool(Key key, bool value)
 
 bool Sysconfig::remove(Key key)
 {
+    load();
     m_ini->Delete(key.section, key.name, false);
     return save();
 }

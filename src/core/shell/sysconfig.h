@@ -35,6 +35,7 @@ public:
     QString filePath() const { return m_filePath; }
 
 private:
+    void load();
     bool save();
 
     QString m_filePath;

@@ -87,6 +87,21 @@ private slots:
         QCOMPARE(again.readString(BasicConfiguration::UnitName), QStringLiteral("某某店, 分店"));
     }
 
+    void usesOpenAtOnceKeepEachOthersWrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Sysconfig.ini"));
+        Sysconfig first(path);
+        Sysconfig second(path);
+        QVERIFY(first.writeBool(UserConfiguration::ShowWindows, false));
+        QVERIFY(second.writeInteger(UserConfiguration::ReadDevice, 2));
+        const Sysconfig after(path);
+        QCOMPARE(after.readBool(UserConfiguration::ShowWindows, true), false);
+        QCOMPARE(after.readInteger(UserConfiguration::ReadDevice, 0), 2);
+        QVERIFY(first.remove(UserConfiguration::ShowWindows));
+        QCOMPARE(Sysconfig(path).readInteger(UserConfiguration::ReadDevice, 0), 2);
+    }
+
     void keepsOrderAndComments()
     {
         QTemporaryDir dir;
