@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/common/date_texts.h"
 #include "core/shell/app_context.h"
 #include "core/shell/regional_formats.h"
 
@@ -14,10 +15,7 @@ bool recordStart(AppContext& context)
     bool ok = RegionalFormats::save(config, RegionalFormats::userFormats());
     using SysconfigKeys::UserConfiguration::StartTime;
     if (config.readString(StartTime).isEmpty()) {
-        ok =
-            config.writeString(
-                StartTime, context.clock().now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))) &&
-            ok;
+        ok = config.writeString(StartTime, DateTexts::dateTimeText(context.clock().now())) && ok;
     }
     return ok;
 }
@@ -66,9 +64,9 @@ BackupOutcome runAutoBackup(AppContext& context)
         outcome.error = QStringLiteral("备份文件夹 %1 不存在").arg(folder);
         return outcome;
     }
-    outcome.file = QDir(folder).filePath(
-        QStringLiteral("Corvantis_") +
-        context.clock().now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak"));
+    outcome.file =
+        QDir(folder).filePath(QStringLiteral("Corvantis_") + DateTexts::timeStamp(context.clock()) +
+                              QStringLiteral(".bak"));
     outcome.succeeded = context.database().backupTo(outcome.file);
     if (!outcome.succeeded) {
         outcome.error = context.database().errorString();

@@ -4,10 +4,10 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QShortcut>
@@ -18,6 +18,7 @@
 
 #include "core/card/card_reader.h"
 #include "core/card/card_reader_factory.h"
+#include "core/common/date_texts.h"
 #include "core/shell/app_context.h"
 #include "core/shell/login_service.h"
 #include "core/shell/menu_rights.h"
@@ -29,7 +30,6 @@
 
 namespace {
 const QString ExitCaption = QStringLiteral("退出");
-const QString FrontDeskCaption = QStringLiteral("前台收银");
 const QString ChangePasswordCaption = QStringLiteral("修改登录密码");
 const QString HelpCaption = QStringLiteral("软件教程");
 }  // namespace
@@ -86,14 +86,13 @@ void MainWindow::buildMenu()
                 connect(action, &QAction::triggered, this, &MainWindow::changeOwnPassword);
             } else if (caption == HelpCaption) {
                 connect(action, &QAction::triggered, this, &MainWindow::openHelp);
-            } else if (caption == FrontDeskCaption) {
-                // The front desk panel is not part of this build yet.
-                action->setEnabled(false);
             } else if (m_screens.contains(caption)) {
                 connect(action, &QAction::triggered, this,
                         [this, caption] { openScreen(caption); });
             } else {
+                // Not part of this build yet (the front desk panel among them).
                 action->setEnabled(false);
+                m_unbuilt.insert(caption);
             }
         }
     }
@@ -121,12 +120,14 @@ void MainWindow::buildStatusBar()
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
-    connect(m_clockTimer, &QTimer::timeout, this, [this] {
-        m_clockLabel->setText(
-            m_context.clock().now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
-    });
+    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::showTime);
     m_clockTimer->start();
-    m_clockLabel->setText(m_context.clock().now().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    showTime();
+}
+
+void MainWindow::showTime()
+{
+    m_clockLabel->setText(DateTexts::dateTimeText(m_context.clock().now()));
 }
 
 void MainWindow::startSession()
@@ -200,10 +201,7 @@ void MainWindow::applyMenuRights()
             continue;
         }
         // An entry whose screen is not built stays disabled whatever the right.
-        const bool available = m_screens.contains(right.caption) || right.caption == ExitCaption ||
-                               right.caption == ChangePasswordCaption ||
-                               right.caption == HelpCaption;
-        action->setEnabled(right.enabled && available);
+        action->setEnabled(right.enabled && !m_unbuilt.contains(right.caption));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QSet>
 #include <functional>
 
 #include "gui/shell/screens.h"
@@ -44,6 +45,7 @@ protected:
 private:
     void buildMenu();
     void buildStatusBar();
+    void showTime();
     void openScreen(const QString& caption);
     void changeOwnPassword();
     void openHelp();
@@ -54,6 +56,7 @@ private:
     AppContext& m_context;
     QHash<QString, QAction*> m_actions;
     QHash<QString, ScreenEntry> m_screens;
+    QSet<QString> m_unbuilt;  // menu entries without a screen yet
     QLabel* m_operatorLabel = nullptr;
     QLabel* m_clockLabel = nullptr;
     QLabel* m_readerStatusLabel = nullptr;
