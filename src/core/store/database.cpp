@@ -7,12 +7,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "core/store/installation.h"
 #include "core/store/seed_rows.h"
-
-static void initSchemaResources()
-{
-    Q_INIT_RESOURCE(installation);
-}
 
 namespace {
 
@@ -40,7 +36,7 @@ QStringList scriptStatements(const QString& script)
 
 QString loadScript(int version)
 {
-    initSchemaResources();
+    Installation::initResources();
     QFile file(QStringLiteral(":/schema/schema_v%1.sql").arg(version));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};

@@ -7,10 +7,17 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-static void initInstallationResources()
+void Installation::initResources()
 {
     // The resources live in a static library: pull them in explicitly.
     Q_INIT_RESOURCE(installation);
+}
+
+QByteArray Installation::shippedFile(const QString& relative)
+{
+    initResources();
+    QFile file(QStringLiteral(":/installation/") + relative);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 Installation::Installation(QString root) : m_root(QDir::cleanPath(std::move(root))) {}
@@ -44,7 +51,7 @@ QString Installation::reportPath(const QString& templateName) const
 
 bool Installation::complete()
 {
-    initInstallationResources();
+    initResources();
     QDir root(m_root);
     for (const char* folder : {"DataBase", "Report", "Log"}) {
         if (!root.mkpath(QString::fromLatin1(folder))) {

@@ -13,6 +13,12 @@ public:
     // is writable and already holds Sysconfig.ini, then the user's data folder.
     static QString chooseRoot(const QString& homeArgument);
 
+    // The program's own copy of an installation file ("Menu",
+    // "Report/AddMember.fr3"); empty when there is none.
+    static QByteArray shippedFile(const QString& relative);
+    // The resources compiled into the program (installation files, schema).
+    static void initResources();
+
     // Creates the folder and every missing file; false with errorString().
     bool complete();
     QString errorString() const { return m_error; }

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "core/shell/menu_tree.h"
+#include "core/store/installation.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ bool insertSeedRows(QSqlDatabase db, QString* error)
     }
 
     const QStringList captions =
-        MenuTree::fromFile(QStringLiteral(":/installation/Menu")).entryCaptions();
+        MenuTree::fromText(QString::fromUtf8(Installation::shippedFile(QStringLiteral("Menu"))))
+            .entryCaptions();
     for (const char16_t* group : {u"管理员", u"运营组", u"收银员"}) {
         for (const QString& caption : captions) {
             if (!exec(db,

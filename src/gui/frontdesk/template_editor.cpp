@@ -1,6 +1,5 @@
 #include "gui/frontdesk/template_editor.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -8,37 +7,22 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
 #include "core/frontdesk/pdf_receipt_printer.h"
 #include "core/frontdesk/receipt_renderer.h"
 #include "core/frontdesk/receipt_service.h"
 #include "core/frontdesk/receipt_template.h"
+#include "core/frontdesk/template_file.h"
 #include "core/shell/app_context.h"
 #include "gui/widgets/message_box.h"
-
-static void initInstallationResources()
-{
-    // The copies live in the core library's resources.
-    Q_INIT_RESOURCE(installation);
-}
 
 namespace {
 
 // About a screen's resolution, so the whole width of a receipt is in view.
 constexpr qreal PreviewDotsPerMm = 4;
-
-// The program's own copy of a template, for a template file that is gone.
-QString shippedTemplate(const QString& fileName)
-{
-    initInstallationResources();
-    QFile file(QStringLiteral(":/installation/Report/") + fileName);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 }  // namespace
 
@@ -120,31 +104,29 @@ QString TemplateEditor::samplePath() const
 
 void TemplateEditor::loadTemplate()
 {
-    QFile file(m_templatePath);
-    QString text;
-    bool recovered = false;
-    if (file.open(QIODevice::ReadOnly)) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        text = decoder(file.readAll());
-    } else if (file.exists()) {
-        // Neither the program's copy nor an empty text may overwrite a
-        // template that is only out of reach for now.
-        m_save->setEnabled(false);
-        MessageBox::information(
-            this,
-            QStringLiteral("无法读取模板文件 %1: %2").arg(m_templatePath, file.errorString()));
-    } else {
-        text = shippedTemplate(QFileInfo(m_templatePath).fileName());
-        recovered = !text.isEmpty();
-        MessageBox::information(
-            this,
-            recovered
-                ? QStringLiteral("找不到模板文件 %1, 已载入软件自带的模板。").arg(m_templatePath)
-                : QStringLiteral("找不到模板文件 %1").arg(m_templatePath));
+    const TemplateText loaded = loadTemplateFile(m_templatePath);
+    switch (loaded.source) {
+        case TemplateText::Source::File:
+            break;
+        case TemplateText::Source::Unreadable:
+            // Neither the program's copy nor an empty text may overwrite a
+            // template that is only out of reach for now.
+            m_save->setEnabled(false);
+            MessageBox::information(
+                this, QStringLiteral("无法读取模板文件 %1: %2").arg(m_templatePath, loaded.error));
+            break;
+        case TemplateText::Source::ShippedCopy:
+            MessageBox::information(
+                this,
+                QStringLiteral("找不到模板文件 %1, 已载入软件自带的模板。").arg(m_templatePath));
+            break;
+        case TemplateText::Source::Missing:
+            MessageBox::information(this, QStringLiteral("找不到模板文件 %1").arg(m_templatePath));
+            break;
     }
-    m_text->setPlainText(text);
+    m_text->setPlainText(loaded.text);
     // A template recovered from the program still has to be saved.
-    m_text->document()->setModified(recovered);
+    m_text->document()->setModified(loaded.source == TemplateText::Source::ShippedCopy);
     updatePreview();
 }
 
@@ -168,15 +150,8 @@ void TemplateEditor::updatePreview()
 
 bool TemplateEditor::save()
 {
-    QString error;
-    if (!ReceiptTemplate::parse(m_text->toPlainText(), &error)) {
-        MessageBox::information(this, QStringLiteral("模板有误, 没有保存: %1").arg(error));
-        return false;
-    }
-    QSaveFile file(m_templatePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_text->toPlainText().toUtf8()) < 0 ||
-        !file.commit()) {
-        MessageBox::information(this, QStringLiteral("模板保存失败: %1").arg(file.errorString()));
+    if (const auto error = saveTemplateFile(m_templatePath, m_text->toPlainText())) {
+        MessageBox::information(this, *error);
         return false;
     }
     m_text->document()->setModified(false);
