@@ -23,7 +23,6 @@ public:
     const Installation& installation() const { return m_installation; }
     Database& database() { return m_database; }
     const Clock& clock() const { return *m_clock; }
-    std::shared_ptr<Clock> sharedClock() const { return m_clock; }
 
     // One use of Sysconfig.ini: opened now, closed when the object goes.
     Sysconfig sysconfig() const { return Sysconfig(m_installation.sysconfigPath()); }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMessageBox>
 #include <QTextStream>
 
 #include "core/shell/app_context.h"
@@ -33,8 +32,8 @@ int runApplication(int argc, char** argv)
 
     SingleInstance instance;
     if (!instance.acquire()) {
-        QMessageBox::information(nullptr, QStringLiteral("提示"),
-                                 QStringLiteral("会员卡务中心已经运行！"));
+        MessageBox::notice(nullptr, QStringLiteral("提示"),
+                           QStringLiteral("会员卡务中心已经运行！"));
         return 0;
     }
 

@@ -16,8 +16,6 @@ public:
     explicit LoginDialog(AppContext& context, QWidget* parent = nullptr);
 
     bool isFirstRunMode() const { return m_firstRun; }
-    // Failed attempts so far in normal mode.
-    int failures() const { return m_verified; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -76,7 +76,7 @@ void MessageBox::plain(QWidget* parent, const QString& text)
 
 void MessageBox::notice(QWidget* parent, const QString& title, const QString& text)
 {
-    if (!record(Kind::Warning, title, text, 0)) {
+    if (!record(Kind::Notice, title, text, 0)) {
         showInformation(parent, title, text, 0);
     }
 }
@@ -97,11 +97,6 @@ void MessageBox::setRecording(bool on)
 {
     recorder().recording = on;
     recorder().answers.clear();
-}
-
-bool MessageBox::isRecording()
-{
-    return recorder().recording;
 }
 
 void MessageBox::setNextAnswer(bool yes)

@@ -14,7 +14,7 @@ class QWidget;
 // questions take the answers queued with setNextAnswer (Yes when none).
 class MessageBox {
 public:
-    enum class Kind { Information, Question, Plain, Warning };
+    enum class Kind { Information, Question, Plain, Notice };
     struct Shown {
         Kind kind;
         QString title;
@@ -36,7 +36,6 @@ public:
     static bool question(QWidget* parent, const QString& title, const QString& text);
 
     static void setRecording(bool on);
-    static bool isRecording();
     static void setNextAnswer(bool yes);
     static QList<Shown> shown();
     static Shown last();

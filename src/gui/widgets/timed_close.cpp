@@ -137,9 +137,4 @@ bool isArmed()
     return !state().timer.isNull();
 }
 
-bool hasTarget()
-{
-    return !state().target.isNull();
-}
-
 }  // namespace TimedClose

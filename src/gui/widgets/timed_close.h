@@ -8,6 +8,5 @@ namespace TimedClose {
 void SetDlgAutoClose(int milliseconds, bool showCountdown = true, bool pressEnter = false);
 void ResetDlgAutoClose();
 bool isArmed();
-bool hasTarget();
 
 }  // namespace TimedClose
