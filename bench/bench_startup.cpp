@@ -15,12 +15,10 @@ namespace {
 
 void startUp(const QString& root)
 {
-    Installation installation(root);
-    installation.complete();
-    AppContext context(installation, std::make_shared<SystemClock>());
-    context.database().open(installation.databasePath());
+    AppContext context(Installation(root), std::make_shared<SystemClock>());
+    benchmark::DoNotOptimize(ShellLifecycle::openStore(context).ok());
     ShellLifecycle::recordStart(context);
-    RegionalFormats::applyProgramFormats();
+    context.regionalFormats.applyProgramFormats();
     MainWindow window(context);
     LoginDialog login(context, &window);
     login.show();

@@ -112,6 +112,16 @@ int runCardCommand(CliCall& call)
         call.err << installation.errorString() << '\n';
         return CliFailed;
     }
+    // A folder this command has just laid in must not be left without its
+    // database: the program would then refuse to start there.
+    if (installation.isNew()) {
+        Database database(QStringLiteral("cli-card"));
+        if (!database.open(installation.databasePath(), Database::CreateIfMissing)) {
+            call.err << "cannot open " << installation.databasePath() << ": "
+                     << database.errorString() << '\n';
+            return CliFailed;
+        }
+    }
     SimulatedCardFile file(SimulatedCardFile::pathIn(installation));
     if (!file.load()) {
         call.err << file.errorString() << '\n';

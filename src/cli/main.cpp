@@ -3,6 +3,7 @@
 #include <QTextStream>
 
 #include "cli/cli_command.h"
+#include "core/common/version.h"
 #include "core/shell/password_cipher.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
@@ -22,32 +23,36 @@ QString usage()
     return text + cardCommandUsage();
 }
 
-// Opens the installation's database; prints why not.
-bool openDatabase(const CliCall& call, Installation& installation, Database& database)
-{
-    if (!installation.complete()) {
-        call.err << installation.errorString() << '\n';
-        return false;
-    }
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
-        return false;
-    }
-    return true;
-}
-
 int runInit(CliCall& call)
 {
     if (!call.arguments.isEmpty()) {
         return CliUsage;
     }
     Installation installation(call.home);
-    Database database(QStringLiteral("cli"));
-    if (!openDatabase(call, installation, database)) {
+    if (!installation.complete()) {
+        call.err << installation.errorString() << '\n';
         return CliFailed;
     }
-    database.installationTag();
+    // Asked for by name: the one place besides a new installation's first
+    // start where a missing database is made.
+    const bool madeDatabase = !QFileInfo::exists(installation.databasePath());
+    Database database(QStringLiteral("cli"));
+    if (!database.open(installation.databasePath(), Database::CreateIfMissing)) {
+        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
+                 << '\n';
+        return CliFailed;
+    }
+    if (database.installationTag().isEmpty()) {
+        call.err << "cannot make the installation tag: " << database.errorString() << '\n';
+        return CliFailed;
+    }
+    if (madeDatabase && !installation.isNew()) {
+        call.err << "note: made a new, empty database with a new installation tag; cards issued "
+                    "before belong to the old one\n";
+    }
+    if (!database.journalNotice().isEmpty()) {
+        call.err << "note: the database is not in WAL mode (a network share?)\n";
+    }
     call.out << installation.root() << '\n';
     return CliOk;
 }
@@ -71,6 +76,9 @@ int runCheck(CliCall& call)
     if (!database.check()) {
         call.err << "check failed: " << database.errorString() << '\n';
         return CliFailed;
+    }
+    if (!database.journalNotice().isEmpty()) {
+        call.err << "note: the database is not in WAL mode (a network share?)\n";
     }
     call.out << "ok, schema version " << database.schemaVersion() << '\n';
     return CliOk;
@@ -107,7 +115,12 @@ int runEncrypt(CliCall& call)
     if (call.arguments.size() != 1) {
         return CliUsage;
     }
-    call.out << EncryptString(call.arguments.at(0)) << '\n';
+    const Result<QString> cipher = EncryptString(call.arguments.at(0));
+    if (!cipher) {
+        call.err << cipher.refusal().message << '\n';
+        return CliFailed;
+    }
+    call.out << *cipher << '\n';
     return CliOk;
 }
 
@@ -116,12 +129,12 @@ int runDecrypt(CliCall& call)
     if (call.arguments.size() != 1) {
         return CliUsage;
     }
-    const DecryptResult result = DecryptString(call.arguments.at(0));
-    if (!result.ok) {
-        call.err << result.error << '\n';
+    const Result<QString> clear = DecryptString(call.arguments.at(0));
+    if (!clear) {
+        call.err << clear.refusal().message << '\n';
         return CliFailed;
     }
-    call.out << result.text << '\n';
+    call.out << *clear << '\n';
     return CliOk;
 }
 
@@ -167,7 +180,7 @@ int main(int argc, char** argv)
     } else if (command == QStringLiteral("decrypt")) {
         code = runDecrypt(call);
     } else if (command == QStringLiteral("version")) {
-        out << "corvantis " << CORVANTIS_VERSION << '\n';
+        out << "corvantis " << CorvantisVersion << '\n';
         code = CliOk;
     } else if (command == QStringLiteral("card")) {
         code = runCardCommand(call);

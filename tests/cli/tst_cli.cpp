@@ -38,6 +38,7 @@ private slots:
         Run run = cli({QStringLiteral("init"), QStringLiteral("--home"), home});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out.trimmed(), home);
+        QVERIFY2(!run.err.contains(QStringLiteral("note:")), qPrintable(run.err));
         for (const char* file :
              {"Sysconfig.ini", "Menu", "Image.jpg", "MPic.jpg", "DataBase/SoftBase.mdb",
               "Report/MConsumer.fr3", "Report/CashierShift.fr3", "Log"}) {
@@ -57,6 +58,40 @@ private slots:
         QVERIFY(QFile::exists(home + QStringLiteral("/MPic.jpg")));
         QVERIFY(config.open(QIODevice::ReadOnly));
         QCOMPARE(config.readAll(), QByteArray("[BasicConfiguration]\nUnitName=Mine\n"));
+    }
+
+    void initMakesAMissingDatabaseOnlyWhenAsked()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(cli({QStringLiteral("init"), QStringLiteral("--home"), dir.path()}).code, 0);
+        const QString database = dir.filePath(QStringLiteral("DataBase/SoftBase.mdb"));
+        QString tag;
+        {
+            Database first(QStringLiteral("first"));
+            QVERIFY(first.open(database));
+            tag = first.installationTag();
+            QVERIFY(!tag.isEmpty());
+        }
+        QVERIFY(QFile::remove(database));
+        for (const char* command : {"check", "backup"}) {
+            QStringList arguments{QString::fromLatin1(command), QStringLiteral("--home"),
+                                  dir.path()};
+            if (qstrcmp(command, "backup") == 0) {
+                arguments << QStringLiteral("--to") << dir.filePath(QStringLiteral("copy.bak"));
+            }
+            const Run run = cli(arguments);
+            QCOMPARE(run.code, 1);
+            QVERIFY(run.err.contains(QStringLiteral("no database")));
+            QVERIFY(!QFile::exists(database));
+        }
+        // Asked for by name: a new database, and the operator is told what that means.
+        const Run run = cli({QStringLiteral("init"), QStringLiteral("--home"), dir.path()});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.err.contains(QStringLiteral("new installation tag")), qPrintable(run.err));
+        Database second(QStringLiteral("second"));
+        QVERIFY(second.open(database));
+        QVERIFY(!second.installationTag().isEmpty());
+        QVERIFY(second.installationTag() != tag);
     }
 
     void checkFailsOnDamage()
@@ -106,13 +141,18 @@ private slots:
     {
         Run run = cli({QStringLiteral("encrypt"), QStringLiteral(" abc ")});
         QCOMPARE(run.code, 0);
-        QCOMPARE(run.out.trimmed(), EncryptString(QStringLiteral("abc")));
-        run = cli({QStringLiteral("decrypt"), EncryptString(QStringLiteral("密码"))});
+        QCOMPARE(run.out.trimmed(), EncryptString(QStringLiteral("abc")).value());
+        run = cli({QStringLiteral("decrypt"), EncryptString(QStringLiteral("密码")).value()});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out.trimmed(), QStringLiteral("密码"));
         run = cli({QStringLiteral("decrypt"), QStringLiteral("41424344")});
         QCOMPARE(run.code, 1);
         QVERIFY(run.err.contains(QStringLiteral("密文流与加密时的流,大小不对")));
+        // GBK has no bytes for it: refused rather than written as "?".
+        run = cli({QStringLiteral("encrypt"), QStringLiteral("ab\U0001F600")});
+        QCOMPARE(run.code, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(run.err.contains(QStringLiteral("密码不能含有字符")));
     }
 
     void badArguments_data()

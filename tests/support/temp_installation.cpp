@@ -4,19 +4,16 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "gui/widgets/message_box.h"
-
 TempInstallation::TempInstallation(QDateTime now)
     : m_clock(std::make_shared<FixedClock>(std::move(now)))
 {
-    MessageBox::setRecording(true);
-    MessageBox::clearShown();
+    startMessages();
     Installation installation(m_dir.path());
     if (!m_dir.isValid() || !installation.complete()) {
         return;
     }
     m_context = std::make_unique<AppContext>(installation, m_clock);
-    m_valid = m_context->database().open(installation.databasePath());
+    m_valid = m_context->database().open(installation.databasePath(), Database::CreateIfMissing);
     if (!m_valid) {
         qWarning() << "database:" << m_context->database().errorString();
     }

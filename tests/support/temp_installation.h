@@ -6,7 +6,8 @@
 #include "core/shell/app_context.h"
 
 // A fresh installation folder in a temporary directory with an open
-// database, a fixed clock and message boxes recorded instead of shown.
+// database, a fixed clock and, in GUI tests, message boxes recorded instead
+// of shown.
 class TempInstallation {
 public:
     explicit TempInstallation(QDateTime now = QDateTime(QDate(2014, 5, 12), QTime(9, 30, 0)));
@@ -24,6 +25,11 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
 private:
+    // GUI tests record message boxes instead of showing them, from none at
+    // each new installation; core tests show none. Each support part
+    // defines it.
+    static void startMessages();
+
     QTemporaryDir m_dir;
     std::shared_ptr<FixedClock> m_clock;
     std::unique_ptr<AppContext> m_context;

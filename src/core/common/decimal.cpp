@@ -1,5 +1,7 @@
 #include "core/common/decimal.h"
 
+#include "core/common/wide_unsigned.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,13 +9,23 @@
 #include <limits>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 __extension__ typedef __int128 Int128;
+using UInt128 = WideUnsigned::UInt128;
 
 constexpr int MaxDigits = 38;
 constexpr int ShownDigits = 15;
+// |a / b| < 10^38 / 10^-36 = 10^74, so rounding it to 10^75 or coarser
+// always gives zero.
+constexpr int CoarsestPlaces = -(MaxDigits + Decimal::MaxScale + 1);
+// A quotient's denominator is below 10^74, so a quotient that is not a
+// number of at most 36 decimals lies more than 10^-110 from every such
+// number: rounded to 110 or more decimals it never becomes one. Any finer
+// rounding therefore ends as rounding to 110 does.
+constexpr int FinestPlaces = 2 * Decimal::MaxScale + MaxDigits;
 
 constexpr std::array<Int128, MaxDigits + 1> makePowers()
 {
@@ -92,6 +104,31 @@ QString format(Int128 m, int scale)
     if (m < 0)
         digits.prepend(u'-');
     return digits;
+}
+
+WideUnsigned magnitudeOf(Int128 v)
+{
+    // |v| < 10^38, so the negation cannot overflow.
+    return WideUnsigned(UInt128(absolute(v)));
+}
+
+// ±magnitude / 10^scale as a mantissa below 10^38 once trailing zeros are
+// dropped (scale is lowered to match), or nullopt when none is left that
+// small.
+std::optional<Int128> narrowed(WideUnsigned magnitude, bool negative, int& scale)
+{
+    while (scale > 0 && !magnitude.isZero()) {
+        WideUnsigned shorter = magnitude;
+        if (shorter.divideBy(10) != 0)
+            break;
+        magnitude = shorter;
+        --scale;
+    }
+    const auto small = magnitude.narrowed();
+    if (!small || *small >= UInt128(MantissaLimit))
+        return std::nullopt;
+    const Int128 mantissa = Int128(*small);
+    return negative ? -mantissa : mantissa;
 }
 
 [[noreturn]] void overflow()
@@ -257,6 +294,10 @@ Decimal Decimal::rounded(int places) const
 {
     if (places >= m_scale)
         return *this;
+    // |value| < 10^38 rounds to zero at 10^39 or coarser; testing places
+    // first keeps m_scale - places from overflowing.
+    if (places < -MaxDigits)
+        return {};
     const int drop = m_scale - places;
     // |mantissa| < 10^38 is below half of 10^39, so dropping more rounds to zero.
     if (drop > MaxDigits)
@@ -287,19 +328,40 @@ Decimal Decimal::divided(const Decimal& a, const Decimal& b, int places)
 {
     if (b.isZero())
         throw std::domain_error("Decimal division by zero");
+    if (places < CoarsestPlaces)
+        return {};
+    places = std::min(places, FinestPlaces);
     // a / b * 10^places = ma * 10^(sb + places - sa) / mb
     const int shift = b.m_scale + places - a.m_scale;
     Int128 numerator = a.m_mantissa;
     Int128 denominator = b.m_mantissa;
-    if (shift >= 0)
-        numerator = orOverflow(scaleUp(numerator, shift));
-    else
-        denominator = orOverflow(scaleUp(denominator, -shift));
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
+    const auto scaled = shift >= 0 ? scaleUp(numerator, shift) : scaleUp(denominator, -shift);
+    if (scaled) {
+        (shift >= 0 ? numerator : denominator) = *scaled;
+        if (denominator < 0) {
+            numerator = -numerator;
+            denominator = -denominator;
+        }
+        return orOverflow(make(divRoundHalfEven(numerator, denominator), places));
     }
-    return orOverflow(make(divRoundHalfEven(numerator, denominator), places));
+
+    // The scaled operand outgrows 128 bits; the rounded quotient may not.
+    WideUnsigned wideNumerator = magnitudeOf(a.m_mantissa);
+    WideUnsigned wideDenominator = magnitudeOf(b.m_mantissa);
+    // The clamped places keep both below 10^186, well inside the wide type.
+    if (!(shift >= 0 ? wideNumerator : wideDenominator).multiplyByPowerOfTen(std::abs(shift)))
+        overflow();
+    auto [quotient, rest] = WideUnsigned::divide(wideNumerator, wideDenominator);
+    WideUnsigned otherRest = wideDenominator;
+    otherRest.subtract(rest);
+    const auto half = rest <=> otherRest;
+    if (half > 0 || (half == 0 && quotient.isOdd()))
+        quotient.add(WideUnsigned(UInt128(1)));
+    int scale = places;
+    const auto mantissa = narrowed(quotient, a.isNegative() != b.isNegative(), scale);
+    if (!mantissa)
+        overflow();
+    return orOverflow(make(*mantissa, scale));
 }
 
 std::optional<Decimal> Decimal::checkedAdd(const Decimal& a, const Decimal& b)
@@ -307,12 +369,31 @@ std::optional<Decimal> Decimal::checkedAdd(const Decimal& a, const Decimal& b)
     const int scale = std::max(a.m_scale, b.m_scale);
     const auto ma = scaleUp(a.m_mantissa, scale - a.m_scale);
     const auto mb = scaleUp(b.m_mantissa, scale - b.m_scale);
-    if (!ma || !mb)
-        return std::nullopt;
     Int128 sum = 0;
-    if (__builtin_add_overflow(*ma, *mb, &sum))
+    if (ma && mb && !__builtin_add_overflow(*ma, *mb, &sum))
+        return make(sum, scale);
+
+    // 180 + -90.000…001 (36 decimals) aligns 180 past 128 bits, yet the sum fits.
+    WideUnsigned x = magnitudeOf(a.m_mantissa);
+    WideUnsigned y = magnitudeOf(b.m_mantissa);
+    // At most 36 places on mantissas below 10^38: no overflow here.
+    x.multiplyByPowerOfTen(scale - a.m_scale);
+    y.multiplyByPowerOfTen(scale - b.m_scale);
+    bool negative = a.isNegative();
+    if (a.isNegative() == b.isNegative()) {
+        x.add(y);
+    } else if (x >= y) {
+        x.subtract(y);
+    } else {
+        y.subtract(x);
+        x = y;
+        negative = b.isNegative();
+    }
+    int resultScale = scale;
+    const auto mantissa = narrowed(x, negative, resultScale);
+    if (!mantissa)
         return std::nullopt;
-    return make(sum, scale);
+    return make(*mantissa, resultScale);
 }
 
 std::optional<Decimal> Decimal::checkedSub(const Decimal& a, const Decimal& b)
@@ -323,9 +404,17 @@ std::optional<Decimal> Decimal::checkedSub(const Decimal& a, const Decimal& b)
 std::optional<Decimal> Decimal::checkedMul(const Decimal& a, const Decimal& b)
 {
     Int128 product = 0;
-    if (__builtin_mul_overflow(a.m_mantissa, b.m_mantissa, &product))
+    if (!__builtin_mul_overflow(a.m_mantissa, b.m_mantissa, &product))
+        return make(product, a.m_scale + b.m_scale);
+
+    // 0.5 × 4·10^37: the mantissas' product outgrows 128 bits, the value does not.
+    int scale = a.m_scale + b.m_scale;
+    const auto mantissa = narrowed(
+        WideUnsigned::product(UInt128(absolute(a.m_mantissa)), UInt128(absolute(b.m_mantissa))),
+        a.isNegative() != b.isNegative(), scale);
+    if (!mantissa)
         return std::nullopt;
-    return make(product, a.m_scale + b.m_scale);
+    return make(*mantissa, scale);
 }
 
 Decimal operator+(const Decimal& a, const Decimal& b)

@@ -12,7 +12,9 @@
 // (no trailing zeros after the point), so 1.50 and 1.5 are the same value and
 // the same bits. Magnitudes below 10^38 and up to 36 decimals are held
 // exactly; a result that would not fit throws std::overflow_error instead of
-// wrapping. The checked*() variants report the same condition as nullopt.
+// wrapping. Intermediate steps are worked wide enough that only the result
+// decides: 180 + -90.000…001 or 0.5 × 4·10^37 fit. The checked*() variants
+// report the same condition as nullopt.
 class Decimal {
 public:
     static constexpr int MaxScale = 36;
@@ -42,7 +44,8 @@ public:
     int scale() const { return m_scale; }
 
     // Half-even: an exact half goes to the even neighbour. Negative places
-    // round to tens, hundreds, ...
+    // round to tens, hundreds, ...; any int is accepted (places far below
+    // -38 give zero).
     Decimal rounded(int places) const;
     // Drops the decimals (toward zero); throws std::overflow_error outside qint64.
     qint64 truncatedToInt() const;
@@ -53,8 +56,10 @@ public:
     // intDiv(7.9, 2.2) == 7 div 2 == 3, intDiv(-7, 2) == -3.
     // Throws std::domain_error when the divisor's integer part is zero.
     static qint64 intDiv(const Decimal& a, const Decimal& b);
-    // a / b rounded half-even to `places` decimals. Throws std::domain_error
-    // when b is zero.
+    // a / b rounded half-even to `places` decimals (any int; trailing zeros
+    // dropped, so divided(1000, 8, 36) == 125). Throws std::domain_error
+    // when b is zero, std::overflow_error when the rounded quotient needs
+    // more than 36 decimals or 38 digits.
     static Decimal divided(const Decimal& a, const Decimal& b, int places);
 
     static std::optional<Decimal> checkedAdd(const Decimal& a, const Decimal& b);

@@ -15,6 +15,8 @@ struct Refusal {
 
     // No field to focus.
     static constexpr int NoField = -1;
+    // A time-out that keeps the message up until the operator closes it.
+    static constexpr int Untimed = -1;
 
     Kind kind = Kind::Refused;
     // The system's own text, shown as it stands.
@@ -22,7 +24,7 @@ struct Refusal {
     // The service's own field enumerator, as an int; NoField for none.
     int focus = NoField;
     // How long the message stays up, in milliseconds; 0 for the message
-    // box's own default.
+    // box's own default, Untimed until the operator closes it.
     int timeoutMs = 0;
 
     template <typename Field = int>

@@ -258,17 +258,45 @@ bool ReceiptService::print(ReceiptKind kind, const ReceiptData& data, int copies
     return false;
 }
 
+namespace {
+const QLatin1StringView PdfPrefix("pdf:");
+}  // namespace
+
+QString ReceiptService::pdfTarget(const QString& folder)
+{
+    return PdfPrefix + folder.trimmed();
+}
+
+bool ReceiptService::isPdfTarget(const QString& printName)
+{
+    return printName.trimmed().startsWith(PdfPrefix, Qt::CaseInsensitive);
+}
+
+QString ReceiptService::targetCaption(const QString& printName)
+{
+    if (!isPdfTarget(printName)) {
+        return printName;
+    }
+    const QString folder = printName.trimmed().mid(PdfPrefix.size()).trimmed();
+    return folder.isEmpty() ? QStringLiteral("PDF文件")
+                            : QStringLiteral("PDF文件（%1）").arg(QDir::toNativeSeparators(folder));
+}
+
 QString ReceiptService::pdfFolder() const
 {
     const QString name = m_context.flags.PrintName.trimmed();
-    if (name.compare(QLatin1StringView("PDF"), Qt::CaseInsensitive) == 0) {
+    if (!isPdfTarget(name)) {
+        return {};
+    }
+    QString folder = name.mid(PdfPrefix.size()).trimmed();
+    if (folder.isEmpty()) {
         return m_context.installation().path(QStringLiteral("Receipts"));
     }
-    if (name.contains(u'/') || name.contains(u'\\')) {
-        QString folder = name;
-        return QDir::cleanPath(folder.replace(u'\\', u'/'));
+    folder.replace(u'\\', u'/');
+    if (QDir::isRelativePath(folder)) {
+        return QDir::cleanPath(m_context.installation().path(folder));
     }
-    return {};
+    return QDir::cleanPath(folder);
 }
 
 QString ReceiptService::pdfFilePath(ReceiptKind kind) const
@@ -320,7 +348,7 @@ ReceiptInput ReceiptService::sample(ReceiptKind kind)
         case ReceiptKind::CardIssue:
             return CardIssueReceipt{QStringLiteral("880001"),
                                     QStringLiteral("张三"),
-                                    QStringLiteral("储值卡"),
+                                    QStringLiteral("储值/折扣卡"),
                                     QStringLiteral("金卡"),
                                     true,
                                     QDate(2014, 5, 12),

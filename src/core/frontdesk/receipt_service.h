@@ -50,10 +50,20 @@ public:
     [[nodiscard]] bool print(ReceiptKind kind, const ReceiptData& data, int copies,
                              ReceiptPrinter& printer, QString* error) const;
 
-    // The receipt printer name (PrintName) may stand for PDF files instead
-    // of a printer: "PDF" (any case) means the installation's Receipts
-    // folder, a name with a slash or backslash is a folder of its own.
-    // Empty when the name is a printer's (or empty: the default printer).
+    // The receipt printer setting (PrintName) names a printer, or, with the
+    // prefix "pdf:", a folder that receives each receipt as a PDF file:
+    // "pdf:" alone is the installation's Receipts folder, a relative folder
+    // lies inside the installation. No printer is called so; every other
+    // name, slashes and all (\\server\printer), is a printer's.
+    static QString pdfTarget(const QString& folder = {});
+    static bool isPdfTarget(const QString& printName);
+    // How the setting reads in the printer list: the printer's name,
+    // "PDF文件" for the Receipts folder, "PDF文件（folder）" for another one;
+    // never the bare "PDF" a printer of that name shows.
+    static QString targetCaption(const QString& printName);
+
+    // The folder for PDF receipts; empty when PrintName is a printer (or
+    // empty: the default printer).
     QString pdfFolder() const;
     // A new file in pdfFolder(): <template name>_<yyyyMMddHHmmss>.pdf.
     QString pdfFilePath(ReceiptKind kind) const;

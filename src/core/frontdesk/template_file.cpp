@@ -4,16 +4,35 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <utility>
 
 #include "core/frontdesk/receipt_template.h"
 #include "core/store/installation.h"
+
+namespace {
+
+// The text of the file, and whether it decoded without a fault.
+std::pair<QString, bool> decodeUtf8(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(data);
+    return {std::move(text), !decoder.hasError() && !data.contains('\0')};
+}
+
+}  // namespace
 
 TemplateText loadTemplateFile(const QString& path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        return {TemplateText::Source::File, decoder(file.readAll()), {}};
+        const QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            return {TemplateText::Source::Unreadable, {}, file.errorString()};
+        }
+        auto [text, clean] = decodeUtf8(data);
+        return {clean ? TemplateText::Source::File : TemplateText::Source::NotUtf8,
+                std::move(text),
+                {}};
     }
     if (file.exists()) {
         return {TemplateText::Source::Unreadable, {}, file.errorString()};
@@ -32,6 +51,11 @@ std::optional<QString> saveTemplateFile(const QString& path, const QString& text
     if (!ReceiptTemplate::parse(text, &error)) {
         return QStringLiteral("模板有误, 没有保存: %1").arg(error);
     }
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && !decodeUtf8(existing.readAll()).second) {
+        return QStringLiteral("模板文件不是 UTF-8 编码, 没有保存");
+    }
+    existing.close();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         return QStringLiteral("模板保存失败: %1").arg(file.errorString());

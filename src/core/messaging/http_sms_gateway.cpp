@@ -1,6 +1,5 @@
 #include "core/messaging/http_sms_gateway.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -52,43 +51,43 @@ QUrl HttpSmsGateway::endpoint(const QString& baseUrl)
     return url;
 }
 
-SmsGatewayReply HttpSmsGateway::post(const SmsFormFields& fields)
+SmsRequest* HttpSmsGateway::post(const SmsFormFields& fields, QObject* parent)
 {
+    auto* request = new SmsRequest(parent);
     const QUrl url = endpoint(m_baseUrl);
     if (!url.isValid()) {
-        return {false, {}, QStringLiteral("短信网关地址无效：%1").arg(m_baseUrl)};
+        request->finishLater(Refusal::error(QStringLiteral("短信网关地址无效：%1").arg(m_baseUrl)));
+        return request;
     }
 
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply* reply = manager.post(request, smsFormBody(fields));
+    // Children of the request: abandoning the request aborts the transfer.
+    auto* manager = new QNetworkAccessManager(request);
+    QNetworkRequest httpRequest(url);
+    httpRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = manager->post(httpRequest, smsFormBody(fields));
+    auto* timer = new QTimer(request);
+    timer->setSingleShot(true);
 
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(m_timeoutMs);
-    if (!reply->isFinished()) {
-        // Paint events still run, operator input waits: the window blocks
-        // without turning white.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    SmsGatewayReply result;
-    if (!reply->isFinished()) {
+    QObject::connect(reply, &QNetworkReply::finished, request, [request, reply, timer] {
+        timer->stop();
+        if (reply->error() != QNetworkReply::NoError) {
+            request->finish(
+                Refusal::error(QStringLiteral("短信网关请求失败：%1").arg(reply->errorString())));
+        } else {
+            request->finish(QString::fromUtf8(reply->readAll()));
+        }
+        reply->deleteLater();
+    });
+    const int timeoutMs = m_timeoutMs;
+    QObject::connect(timer, &QTimer::timeout, request, [request, reply, timeoutMs] {
+        // Said before the abort, whose own finished() then changes nothing.
+        request->finish(
+            Refusal::error(QStringLiteral("短信网关在%1秒内没有回应").arg(timeoutMs / 1000.0)));
         reply->abort();
-        result.error = QStringLiteral("短信网关在%1秒内没有回应").arg(m_timeoutMs / 1000.0);
-    } else if (reply->error() != QNetworkReply::NoError) {
-        result.error = QStringLiteral("短信网关请求失败：%1").arg(reply->errorString());
-    } else {
-        result.ok = true;
-        result.text = QString::fromUtf8(reply->readAll());
-    }
-    delete reply;
-    return result;
+    });
+    timer->start(m_timeoutMs);
+    return request;
 }
 
 std::shared_ptr<SmsGateway> smsGatewayFor(const AppContext& context)

@@ -10,16 +10,16 @@ class AppContext;
 class Sysconfig;
 
 // The gateway over HTTP: one POST of the form to <base>/OpenPlatform/OpenApi.
-// post() waits in a local event loop: the windows keep painting but take no
-// input until the reply arrives or the time-out strikes. One network manager
-// per request, gone when the request is done.
+// The request runs on the event loop: the windows stay usable while it is
+// out, and one without a reply within the time-out is abandoned and reported
+// as failed. Each request has its own network manager, gone with it.
 class HttpSmsGateway final : public SmsGateway {
 public:
     static constexpr int DefaultTimeoutMs = 10000;
 
     explicit HttpSmsGateway(QString baseUrl, int timeoutMs = DefaultTimeoutMs);
 
-    SmsGatewayReply post(const SmsFormFields& fields) override;
+    SmsRequest* post(const SmsFormFields& fields, QObject* parent) override;
 
     // The base address used when [SMS] Gateway is missing or empty.
     static QString defaultBaseUrl();

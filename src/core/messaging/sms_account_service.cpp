@@ -1,6 +1,7 @@
 #include "core/messaging/sms_account_service.h"
 
 #include "core/messaging/http_sms_gateway.h"
+#include "core/messaging/sms_balance_query.h"
 #include "core/shell/app_context.h"
 
 namespace SMS = SysconfigKeys::SMS;
@@ -13,28 +14,25 @@ SmsAccountService::Account SmsAccountService::load() const
     return {config.readString(SMS::SMSA), config.readString(SMS::SMSP)};
 }
 
-std::optional<QString> SmsAccountService::save(const Account& account) const
+Result<> SmsAccountService::save(const Account& account) const
 {
     Sysconfig config = m_context.sysconfig();
-    if (!config.writeString(SMS::SMSA, account.account) ||
-        !config.writeString(SMS::SMSP, account.key)) {
-        return config.lastError();
+    config.setString(SMS::SMSA, account.account);
+    config.setString(SMS::SMSP, account.key);
+    if (!config.commit()) {
+        return Refusal::error(config.lastError());
     }
-    return std::nullopt;
+    return {};
 }
 
-SmsAccountService::BalanceQuery SmsAccountService::queryBalance(const Account& account) const
+SmsBalanceQuery* SmsAccountService::queryBalance(const Account& account, QObject* parent) const
 {
-    const SmsGatewayReply reply = smsGatewayFor(m_context)->post({
-        {QStringLiteral("action"), QStringLiteral("getBalance")},
-        {QStringLiteral("ac"), account.account.trimmed()},
-        {QStringLiteral("authkey"), account.key.trimmed()},
-    });
-    BalanceQuery query;
-    query.ok = reply.ok;
-    query.error = reply.error;
-    if (reply.ok) {
-        query.reply = SmsBalanceReply::parse(reply.text);
-    }
-    return query;
+    SmsRequest* request = smsGatewayFor(m_context)->post(
+        {
+            {QStringLiteral("action"), QStringLiteral("getBalance")},
+            {QStringLiteral("ac"), account.account.trimmed()},
+            {QStringLiteral("authkey"), account.key.trimmed()},
+        },
+        nullptr);
+    return new SmsBalanceQuery(request, parent);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
-#include "core/messaging/sms_balance_reply.h"
+#include "core/common/result.h"
 
 class AppContext;
+class QObject;
+class SmsBalanceQuery;
 
 // The gateway account ([SMS] SMSA and SMSP) and the balance query.
 class SmsAccountService {
@@ -14,19 +15,16 @@ public:
         QString account;
         QString key;
     };
-    struct BalanceQuery {
-        bool ok = false;
-        QString error;  // no reply from the gateway
-        SmsBalanceReply reply;
-    };
 
     explicit SmsAccountService(AppContext& context);
 
     Account load() const;
-    // Writes both as typed; the reason when the file could not be written.
-    std::optional<QString> save(const Account& account) const;
-    // getBalance with the account and key as typed, trimmed.
-    BalanceQuery queryBalance(const Account& account) const;
+    // Writes both as typed; an error when the file could not be written.
+    Result<> save(const Account& account) const;
+    // getBalance with the account and key as typed, trimmed. Returns at
+    // once; the query, a child of `parent`, reports when the gateway
+    // answered or failed.
+    SmsBalanceQuery* queryBalance(const Account& account, QObject* parent) const;
 
 private:
     AppContext& m_context;

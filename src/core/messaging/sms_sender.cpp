@@ -5,10 +5,11 @@
 
 #include "core/common/decimal.h"
 #include "core/messaging/http_sms_gateway.h"
-#include "core/messaging/sms_log.h"
+#include "core/messaging/sms_sending.h"
 #include "core/messaging/sms_template.h"
 #include "core/shell/app_context.h"
 #include "core/shell/input_rules.h"
+#include "core/store/money.h"
 
 namespace {
 
@@ -66,26 +67,6 @@ QString amountText(const QVariant& value)
 
 SmsSender::SmsSender(AppContext& context) : m_context(context) {}
 
-SmsOutcome SmsSender::sendSaleMessage(const SmsValues& values, const Confirm& confirm)
-{
-    return send(SmsKind::Sale, values, confirm);
-}
-
-SmsOutcome SmsSender::sendCountConsumptionMessage(const SmsValues& values, const Confirm& confirm)
-{
-    return send(SmsKind::CountConsumption, values, confirm);
-}
-
-SmsOutcome SmsSender::sendCardIssueMessage(const SmsValues& values, const Confirm& confirm)
-{
-    return send(SmsKind::CardIssue, values, confirm);
-}
-
-SmsOutcome SmsSender::sendDepositMessage(const SmsValues& values, const Confirm& confirm)
-{
-    return send(SmsKind::Deposit, values, confirm);
-}
-
 SmsSender::Decision SmsSender::decide(SmsKind kind, const QString& phone) const
 {
     const KindKeys keys = keysOf(kind);
@@ -106,25 +87,28 @@ QString SmsSender::storedBalance(SmsKind kind, const QString& memberNo) const
     if (!query.exec() || !query.next()) {
         return {};
     }
-    return amountText(query.value(0));
+    // Balance is fen; Budget1 counts.
+    if (kind == SmsKind::CountConsumption) {
+        return amountText(query.value(0));
+    }
+    return Money::fromColumn(query.value(0)).toString();
 }
 
-SmsOutcome SmsSender::send(SmsKind kind, const SmsValues& values, const Confirm& confirm)
+SmsSending* SmsSender::send(SmsKind kind, const SmsValues& values, QObject* parent)
 {
-    SmsOutcome outcome;
-    const Decision decision = decide(kind, values.phone);
-    if (decision == Decision::Skip || (decision == Decision::Ask && !(confirm && confirm()))) {
-        return outcome;
+    if (decide(kind, values.phone) == Decision::Skip) {
+        return nullptr;
     }
 
     const KindKeys keys = keysOf(kind);
+    QString text;
     SmsFormFields fields;
     {
         const Sysconfig config = m_context.sysconfig();
         // Read after the operation's own update, so '#' is the new balance.
-        outcome.text = expandSmsTemplate(config.readString(keys.info),
-                                         {values.memberNo, values.memberName, values.amount,
-                                          storedBalance(kind, values.memberNo)});
+        text = expandSmsTemplate(config.readString(keys.info),
+                                 {values.memberNo, values.memberName, values.amount,
+                                  storedBalance(kind, values.memberNo)});
         fields = {
             {QStringLiteral("ac"), config.readString(SMS::SMSA).trimmed()},
             {QStringLiteral("authkey"), config.readString(SMS::SMSP).trimmed()},
@@ -132,21 +116,11 @@ SmsOutcome SmsSender::send(SmsKind kind, const SmsValues& values, const Confirm&
             {QStringLiteral("action"), QStringLiteral("sendOnce")},
             {QStringLiteral("cgid"), config.readString(SMS::CGID).trimmed()},
             {QStringLiteral("csid"), config.readString(SMS::CSID).trimmed()},
-            {QStringLiteral("c"), outcome.text},
+            {QStringLiteral("c"), text},
         };
     }
 
-    const SmsGatewayReply reply = smsGatewayFor(m_context)->post(fields);
-    if (!reply.ok) {
-        outcome.status = SmsOutcome::Status::Failed;
-        outcome.error = reply.error;
-        return outcome;
-    }
-    outcome.status = SmsOutcome::Status::Sent;
-    outcome.reply = reply.text;
-    SmsLog log(m_context.installation().logFolder());
-    if (!log.append(m_context.clock().now(), reply.text)) {
-        outcome.error = log.errorString();
-    }
-    return outcome;
+    SmsRequest* request = smsGatewayFor(m_context)->post(fields, nullptr);
+    return new SmsSending(request, text, m_context.installation().logFolder(), m_context.clock(),
+                          parent);
 }

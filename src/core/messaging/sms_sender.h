@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class AppContext;
+class QObject;
+class SmsSending;
 
 // The notices a member can get by text message.
 enum class SmsKind { Sale, CountConsumption, CardIssue, Deposit };
@@ -18,36 +19,29 @@ struct SmsValues {
     QString amount;
 };
 
-struct SmsOutcome {
-    enum class Status { NotSent, Sent, Failed };
-    Status status = Status::NotSent;
-    QString text;   // the message as posted
-    QString reply;  // the gateway's reply, when sent
-    // Failed: why nothing arrived. Sent: the log line could not be written.
-    QString error;
-};
-
 // Sends the notice of one finished operation: send switch, phone, template,
-// mode, then one request to the gateway and its reply into the day's log.
+// then one request to the gateway and its reply into the day's log.
 // Called after the operation's commit; nothing here touches its records, and
 // a failure is only reported, never a reason to repeat the operation.
 class SmsSender {
 public:
-    // Asked when the kind's mode is 0 ("提醒发送"); false drops the message.
-    using Confirm = std::function<bool()>;
     enum class Decision { Skip, Ask, Send };
+
+    // The question of mode 0, asked Yes/No under the caption "短信".
+    static QString askCaption() { return QStringLiteral("短信"); }
+    static QString askText() { return QStringLiteral("是否发送短信?"); }
 
     explicit SmsSender(AppContext& context);
 
-    SmsOutcome sendSaleMessage(const SmsValues& values, const Confirm& confirm);
-    SmsOutcome sendCountConsumptionMessage(const SmsValues& values, const Confirm& confirm);
-    SmsOutcome sendCardIssueMessage(const SmsValues& values, const Confirm& confirm);
-    SmsOutcome sendDepositMessage(const SmsValues& values, const Confirm& confirm);
-    SmsOutcome send(SmsKind kind, const SmsValues& values, const Confirm& confirm);
-
     // Skip when the switch is off, the phone is no mobile number (IsPhoen)
-    // or the template is empty; Ask in mode 0; Send otherwise.
+    // or the template is empty; Ask in mode 0 ("提醒发送"); Send otherwise.
     Decision decide(SmsKind kind, const QString& phone) const;
+
+    // Builds the message and posts it; returns at once. The caller has put
+    // the mode's question already. Null when decide() says Skip: nothing to
+    // send. The sending is a child of `parent`; without one the caller owns
+    // it. The context must outlive it.
+    SmsSending* send(SmsKind kind, const SmsValues& values, QObject* parent);
 
     // The member's balance for '#' as stored now (remaining counts for a
     // count consumption); empty when the member is not found.

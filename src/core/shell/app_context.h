@@ -5,6 +5,7 @@
 
 #include "core/common/clock.h"
 #include "core/shell/operator_session.h"
+#include "core/shell/regional_formats.h"
 #include "core/shell/sysconfig.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
@@ -29,7 +30,8 @@ public:
 
     OperatorSession session;
     RefreshFlags flags;
-    QString SDID;  // installation tag, 32 upper-case hex digits
+    RegionalFormats regionalFormats;  // the user's locale while ours is in force
+    QString SDID;                     // installation tag, 32 upper-case hex digits
 
     // The card reader in use; null until the card layer sets one.
     CardReader* cardReader() const { return m_cardReader.get(); }

@@ -104,28 +104,71 @@ int hexValue(QChar c)
     return -1;
 }
 
-DecryptResult failure(const QString& error)
+Refusal failure(const QString& error)
 {
-    return {false, QString(), error};
+    return Refusal::error(error);
+}
+
+// The first character (a whole surrogate pair counts as one) GBK has no
+// bytes for, or an empty text when every one has.
+QString firstUnencodable(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QString character = text.mid(i, length);
+        QStringEncoder toGbk("GBK");
+        // encode() is lazy: the bytes must be taken for the error to show.
+        const QByteArray bytes = toGbk.encode(character);
+        if (toGbk.hasError())
+            return character;
+        i += length - 1;
+    }
+    return {};
 }
 
 }  // namespace
 
-QString EncryptString(const QString& clear, const QString& key, int keySize)
+bool gbkAvailable()
 {
     QStringEncoder toGbk("GBK");
-    QByteArray bytes = toGbk.encode(trimLow(clear));
+    QStringDecoder fromGbk("GBK");
+    if (!toGbk.isValid() || !fromGbk.isValid())
+        return false;
+    // 会员 in GBK: a converter that exists but writes something else is no use.
+    const QByteArray bytes = toGbk.encode(QStringView(u"会员"));
+    return !toGbk.hasError() && bytes == QByteArrayView("\xBB\xE1\xD4\xB1") &&
+           QString(fromGbk.decode(bytes)) == QStringLiteral("会员");
+}
+
+Result<QString> EncryptString(const QString& clear, const QString& key, int keySize)
+{
+    // Enciphering a lost input as "no password" would store an empty
+    // password nobody chose.
+    if (clear.isNull())
+        return failure(QStringLiteral("密码缺失，无法加密"));
+    QStringEncoder toGbk("GBK");
+    if (!toGbk.isValid())
+        return failure(QStringLiteral("缺少GBK字符编码，无法加密密码"));
+    const QString trimmed = trimLow(clear);
+    QByteArray bytes = toGbk.encode(trimmed);
+    // The encoder writes "?" for such a character: two passwords differing
+    // only there would match each other.
+    if (toGbk.hasError())
+        return Refusal::refused(
+            QStringLiteral("密码不能含有字符“%1”，请换用其他字符").arg(firstUnencodable(trimmed)));
     if (bytes.isEmpty())
-        return QString();
+        return QStringLiteral("");
     if (const qsizetype rest = bytes.size() % BlockSize; rest != 0)
         bytes.append(BlockSize - rest, '\0');
     const auto sealed = runAes(bytes, key, keySize, true);
     if (!sealed)
-        return QString();
+        return failure(QStringLiteral("密码加密失败"));
     return QString::fromLatin1(wrapLines(sealed->toBase64()).toHex().toUpper());
 }
 
-DecryptResult DecryptString(const QString& cipher, const QString& key, int keySize)
+Result<QString> DecryptString(const QString& cipher, const QString& key, int keySize)
 {
     if (cipher.size() % 2 != 0)
         return failure(QStringLiteral("密文不是成对的十六进制数字"));
@@ -149,11 +192,17 @@ DecryptResult DecryptString(const QString& cipher, const QString& key, int keySi
     if (sealed.size() % BlockSize != 0)
         return failure(QStringLiteral("密文流与加密时的流,大小不对"));
     if (sealed.isEmpty())
-        return {true, QString(), QString()};
+        return QStringLiteral("");
     const auto opened = runAes(sealed, key, keySize, false);
     if (!opened)
         return failure(QStringLiteral("密文无法解密"));
     QStringDecoder fromGbk("GBK");
+    if (!fromGbk.isValid())
+        return failure(QStringLiteral("缺少GBK字符编码，无法解密密码"));
+    const QString text = fromGbk.decode(*opened);
+    // Bytes that are no GBK text come from another key or a damaged cipher.
+    if (fromGbk.hasError())
+        return failure(QStringLiteral("密文无法解密"));
     // Trimming also drops the zero fill of the last block.
-    return {true, trimLow(fromGbk.decode(*opened)), QString()};
+    return trimLow(text);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/common/result.h"
+
 // Operator and member passwords are stored enciphered in the same text form
 // as older installations wrote them, so both directions must stay byte for
 // byte compatible: trim, GBK bytes, AES-ECB over zero-filled 16-byte blocks,
@@ -12,14 +14,18 @@
 // bits. The key buffer is zero-filled and takes the first n bytes of the key
 // text in UTF-16LE, n being the key's number of characters.
 
-struct DecryptResult {
-    bool ok = false;
-    QString text;   // the clear text when ok
-    QString error;  // a message for the operator when not ok
-};
+// Whether this Qt can convert to and from GBK (it needs ICU). Without it no
+// password reads or writes as the stored ones do, so the program must not
+// start.
+bool gbkAvailable();
 
-// Empty (or all-blank) clear text gives an empty cipher.
-QString EncryptString(const QString& clear, const QString& key = QStringLiteral("Z.Q"),
-                      int keySize = 2);
-DecryptResult DecryptString(const QString& cipher, const QString& key = QStringLiteral("Z.Q"),
-                            int keySize = 2);
+// The cipher of the trimmed clear text; empty (never null, so it is not
+// bound as NULL) for an empty or all-blank text. Refused when the text holds
+// a character GBK cannot encode; an error for a null text (a caller that
+// lost its input) or when GBK or AES is unavailable.
+Result<QString> EncryptString(const QString& clear, const QString& key = QStringLiteral("Z.Q"),
+                              int keySize = 2);
+// The trimmed clear text; an error, with a message for the operator, when the
+// cipher is malformed or does not decipher to GBK text.
+Result<QString> DecryptString(const QString& cipher, const QString& key = QStringLiteral("Z.Q"),
+                              int keySize = 2);

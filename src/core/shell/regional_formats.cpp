@@ -1,31 +1,24 @@
 #include "core/shell/regional_formats.h"
 
-#include <QLocale>
-
 #include "core/shell/sysconfig.h"
 
-namespace RegionalFormats {
-
-namespace {
-QLocale userLocale;
-}
-
-Formats userFormats()
+RegionalFormats::Formats RegionalFormats::userFormats()
 {
     const QLocale system = QLocale::system();
     return {system.dateFormat(QLocale::ShortFormat), system.dateFormat(QLocale::LongFormat),
             system.timeFormat(QLocale::LongFormat)};
 }
 
-bool save(Sysconfig& config, const Formats& formats)
+bool RegionalFormats::save(Sysconfig& config, const Formats& formats)
 {
     using namespace SysconfigKeys::GetDateTimeFormat;
-    return config.writeString(GPrevShortDate, formats.shortDate) &&
-           config.writeString(GPrevLongDate, formats.longDate) &&
-           config.writeString(GPrevTimeFormat, formats.time);
+    config.setString(GPrevShortDate, formats.shortDate);
+    config.setString(GPrevLongDate, formats.longDate);
+    config.setString(GPrevTimeFormat, formats.time);
+    return config.commit();
 }
 
-Formats saved(const Sysconfig& config)
+RegionalFormats::Formats RegionalFormats::saved(const Sysconfig& config)
 {
     using namespace SysconfigKeys::GetDateTimeFormat;
     return {config.readString(GPrevShortDate, ProgramShortDate),
@@ -33,17 +26,21 @@ Formats saved(const Sysconfig& config)
             config.readString(GPrevTimeFormat, ProgramTime)};
 }
 
-void applyProgramFormats()
+void RegionalFormats::applyProgramFormats()
 {
-    userLocale = QLocale();
+    // A second call must not take our own locale for the user's.
+    if (!m_replaced) {
+        m_replaced = QLocale();
+    }
     // Chinese names for months and days, digits and separators under our control:
     // every date text itself is written with explicit formats.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
-void restore(const Formats&)
+void RegionalFormats::restore()
 {
-    QLocale::setDefault(userLocale);
+    if (m_replaced) {
+        QLocale::setDefault(*m_replaced);
+        m_replaced.reset();
+    }
 }
-
-}  // namespace RegionalFormats

@@ -1,5 +1,6 @@
 #include "core/shell/shell_lifecycle.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,15 +10,43 @@
 
 namespace ShellLifecycle {
 
+Result<QStringList> openStore(AppContext& context)
+{
+    const Refusal failed = Refusal::error(QStringLiteral("数据库连接失败, 程序即将退出!"));
+    Installation& installation = context.installation();
+    if (!installation.complete()) {
+        qWarning().noquote() << installation.errorString();
+        return failed;
+    }
+    Database& database = context.database();
+    const Database::OpenMode mode =
+        installation.isNew() ? Database::CreateIfMissing : Database::OpenExisting;
+    if (!database.open(installation.databasePath(), mode)) {
+        qWarning().noquote() << database.errorString();
+        return failed;
+    }
+    QStringList notices;
+    if (!database.journalNotice().isEmpty()) {
+        notices.append(database.journalNotice());
+    }
+    context.SDID = database.installationTag();
+    if (context.SDID.isEmpty()) {
+        // Said here once; the card functions then find no card of ours.
+        notices.append(QStringLiteral("无法读取或生成本安装的标识 (%1), 读卡和发卡功能不可用。")
+                           .arg(database.errorString()));
+    }
+    return notices;
+}
+
 bool recordStart(AppContext& context)
 {
     Sysconfig config = context.sysconfig();
-    bool ok = RegionalFormats::save(config, RegionalFormats::userFormats());
     using SysconfigKeys::UserConfiguration::StartTime;
     if (config.readString(StartTime).isEmpty()) {
-        ok = config.writeString(StartTime, DateTexts::dateTimeText(context.clock().now())) && ok;
+        config.setString(StartTime, DateTexts::dateTimeText(context.clock().now()));
     }
-    return ok;
+    // One write of the file for everything a start records.
+    return RegionalFormats::save(config, RegionalFormats::userFormats());
 }
 
 QString windowCaption(const Sysconfig& config)

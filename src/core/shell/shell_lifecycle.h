@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include "core/common/result.h"
 #include "core/shell/operator_session.h"
 
 class AppContext;
@@ -12,6 +14,13 @@ class Sysconfig;
 namespace ShellLifecycle {
 
 inline const QString ApplicationTitle = QStringLiteral("会员卡务中心");
+
+// The database at start-up: completes the installation folder, opens the
+// database (made only for a new installation) and reads the installation
+// tag into context.SDID. Answers the notices to show the operator once (the
+// file is not in WAL mode, the tag cannot be made); on failure the refusal
+// holds "数据库连接失败, 程序即将退出!" and the cause goes to the log.
+Result<QStringList> openStore(AppContext& context);
 
 // Records the user's date formats and, on the first start, StartTime.
 // Returns false when Sysconfig.ini cannot be written.

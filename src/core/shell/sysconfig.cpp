@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <optional>
+#include <QStringDecoder>
 
 struct Sysconfig::Ini : CSimpleIniA {
     Ini() : CSimpleIniA(true, false, false) { SetSpaces(false); }
@@ -24,6 +24,16 @@ std::optional<int> parseInteger(const QString& text)
     return value;
 }
 
+bool isUtf8Text(const QByteArray& data)
+{
+    if (data.contains('\0')) {
+        return false;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(data);
+    return !decoder.hasError();
+}
+
 }  // namespace
 
 Sysconfig::Sysconfig(QString filePath)
@@ -32,22 +42,36 @@ Sysconfig::Sysconfig(QString filePath)
     load();
 }
 
-void Sysconfig::load()
-{
-    m_ini->Reset();
-    QFile file(m_filePath);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray data = file.readAll();
-        // A file that does not parse behaves as an empty one.
-        if (m_ini->LoadData(data.constData(), size_t(data.size())) < 0) {
-            m_ini->Reset();
-        }
-    }
-}
-
 Sysconfig::~Sysconfig() = default;
 Sysconfig::Sysconfig(Sysconfig&&) noexcept = default;
 Sysconfig& Sysconfig::operator=(Sysconfig&&) noexcept = default;
+
+void Sysconfig::load()
+{
+    m_ini->Reset();
+    m_readError.clear();
+    QFile file(m_filePath);
+    if (!file.exists()) {
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_readError = file.errorString();
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_readError = file.errorString();
+        return;
+    }
+    // Whatever parses is still read; only writing over it is refused.
+    if (!isUtf8Text(data)) {
+        m_readError = QStringLiteral("内容不是 UTF-8 文本");
+    }
+    if (m_ini->LoadData(data.constData(), size_t(data.size())) < 0) {
+        m_ini->Reset();
+        m_readError = QStringLiteral("内容无法解析");
+    }
+}
 
 QString Sysconfig::readString(Key key, const QString& defaultValue) const
 {
@@ -80,15 +104,29 @@ bool Sysconfig::contains(Key key) const
     return m_ini->GetValue(key.section, key.name, nullptr) != nullptr;
 }
 
-bool Sysconfig::writeString(Key key, const QString& value)
+void Sysconfig::setString(Key key, const QString& value)
 {
     // Line breaks would split the value into a second line of the file.
     QString flat = value;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    // Applied to the file as it is now, so another use's writes survive.
-    load();
-    m_ini->SetValue(key.section, key.name, flat.toUtf8().constData());
-    return save();
+    m_held.push_back({key, flat.toUtf8()});
+    apply(m_held.back());
+}
+
+void Sysconfig::setInteger(Key key, int value)
+{
+    setString(key, QString::number(value));
+}
+
+void Sysconfig::setBool(Key key, bool value)
+{
+    setString(key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool Sysconfig::writeString(Key key, const QString& value)
+{
+    setString(key, value);
+    return commit();
 }
 
 bool Sysconfig::writeInteger(Key key, int value)
@@ -103,9 +141,41 @@ bool Sysconfig::writeBool(Key key, bool value)
 
 bool Sysconfig::remove(Key key)
 {
+    m_held.push_back({key, std::nullopt});
+    apply(m_held.back());
+    return commit();
+}
+
+void Sysconfig::apply(const Change& change)
+{
+    if (change.value) {
+        m_ini->SetValue(change.key.section, change.key.name, change.value->constData());
+    } else {
+        m_ini->Delete(change.key.section, change.key.name, false);
+    }
+}
+
+bool Sysconfig::commit()
+{
+    if (m_held.empty()) {
+        m_lastError.clear();
+        return true;
+    }
+    // Applied to the file as it is now, so another use's writes survive.
     load();
-    m_ini->Delete(key.section, key.name, false);
-    return save();
+    for (const Change& change : m_held) {
+        apply(change);
+    }
+    if (!m_readError.isEmpty()) {
+        m_lastError = QStringLiteral("配置文件 %1 无法读取（%2），为免丢失其中的设置，没有写入")
+                          .arg(m_filePath, m_readError);
+        return false;
+    }
+    if (!save()) {
+        return false;
+    }
+    m_held.clear();
+    return true;
 }
 
 bool Sysconfig::save()

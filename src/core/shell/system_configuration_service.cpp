@@ -1,6 +1,8 @@
 #include "core/shell/system_configuration_service.h"
 
 #include <QRegularExpression>
+#include <iterator>
+#include <optional>
 
 #include "core/shell/app_context.h"
 
@@ -64,9 +66,12 @@ std::optional<int> reminderNumber(const QString& text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-QString writeError(const Sysconfig& config)
+// Waits for the operator (a negative time-out): a failed save must not
+// pass by like the timed "保存成功!".
+Refusal writeError(const Sysconfig& config)
 {
-    return QStringLiteral("配置保存失败：%1").arg(config.lastError());
+    return {Refusal::Kind::Error, QStringLiteral("配置保存失败：%1").arg(config.lastError()),
+            Refusal::NoField, Refusal::Untimed};
 }
 
 }  // namespace
@@ -113,70 +118,70 @@ SystemConfigurationSettings SystemConfigurationService::load() const
     return s;
 }
 
-SystemConfigurationService::SaveResult SystemConfigurationService::save(const Settings& s) const
+bool SystemConfigurationService::skipsPrinting(const Settings& s)
 {
-    SaveResult result;
-    Sysconfig config = m_context.sysconfig();
-    const auto failed = [&result, &config] {
-        result.error = writeError(config);
-        return result;
-    };
-
     const bool anyReceipt = s.printAdding || s.printPrepaid || s.printSpending;
-    if (s.isPrint != Settings::NoReceipts && !anyReceipt) {
-        result.printingSkipped = true;
-    } else if (!config.writeString(Printer::SetPrint, s.printer) ||
-               !config.writeInteger(Printer::IsPrint, s.isPrint) ||
-               !config.writeString(Printer::PrintAD1, s.footnote1) ||
-               !config.writeString(Printer::PrintAD2, s.footnote2) ||
-               !config.writeBool(Printer::Spending, s.printSpending) ||
-               !config.writeString(Printer::SpendingCopies, s.spendingCopies) ||
-               !config.writeBool(Printer::Prepaid, s.printPrepaid) ||
-               !config.writeString(Printer::PrepaidCopies, s.prepaidCopies) ||
-               !config.writeBool(Printer::Adding, s.printAdding) ||
-               !config.writeString(Printer::AddingCopies, s.addingCopies)) {
-        return failed();
-    }
+    return s.isPrint != Settings::NoReceipts && !anyReceipt;
+}
 
-    if (!config.writeInteger(SysconfigKeys::UserConfiguration::ReadDevice, s.readDevice)) {
-        return failed();
-    }
+Result<SystemConfigurationService::Saved> SystemConfigurationService::save(const Settings& s) const
+{
+    Saved saved;
+    Sysconfig config = m_context.sysconfig();
 
-    // All four numbers are checked before any is written: a bad one leaves
-    // the stored reminders whole.
+    if (skipsPrinting(s)) {
+        saved.printingSkipped = true;
+    } else {
+        config.setString(Printer::SetPrint, s.printer);
+        config.setInteger(Printer::IsPrint, s.isPrint);
+        config.setString(Printer::PrintAD1, s.footnote1);
+        config.setString(Printer::PrintAD2, s.footnote2);
+        config.setBool(Printer::Spending, s.printSpending);
+        config.setString(Printer::SpendingCopies, s.spendingCopies);
+        config.setBool(Printer::Prepaid, s.printPrepaid);
+        config.setString(Printer::PrepaidCopies, s.prepaidCopies);
+        config.setBool(Printer::Adding, s.printAdding);
+        config.setString(Printer::AddingCopies, s.addingCopies);
+    }
+    config.setInteger(SysconfigKeys::UserConfiguration::ReadDevice, s.readDevice);
+
+    // All four numbers are checked before any is set: a bad one leaves the
+    // stored reminders whole, while printing and the card device, which come
+    // first on the screen, are still stored.
     int numbers[std::size(Reminders)] = {};
     for (std::size_t i = 0; i < std::size(Reminders); ++i) {
         const std::optional<int> number = reminderNumber((s.*Reminders[i].member).number);
         if (!number) {
-            result.error = QStringLiteral("提醒条件必须是整数，请重新输入!");
-            result.focus = Reminders[i].field;
-            return result;
+            if (!config.commit()) {
+                return writeError(config);
+            }
+            return Refusal::refused(QStringLiteral("提醒条件必须是整数，请重新输入!"),
+                                    Reminders[i].field);
         }
         numbers[i] = *number;
     }
     for (std::size_t i = 0; i < std::size(Reminders); ++i) {
-        if (!config.writeBool(Reminders[i].enabled, (s.*Reminders[i].member).enabled) ||
-            !config.writeInteger(Reminders[i].number, numbers[i])) {
-            return failed();
-        }
+        config.setBool(Reminders[i].enabled, (s.*Reminders[i].member).enabled);
+        config.setInteger(Reminders[i].number, numbers[i]);
     }
 
     for (const SmsRowKeys& r : SmsRows) {
         const Settings::SmsRow& row = s.*r.member;
-        if (!config.writeBool(r.send, row.send) || !config.writeInteger(r.mode, row.mode) ||
-            !config.writeString(r.info, row.info)) {
-            return failed();
-        }
+        config.setBool(r.send, row.send);
+        config.setInteger(r.mode, row.mode);
+        config.setString(r.info, row.info);
     }
-    result.saved = true;
-    return result;
+    if (!config.commit()) {
+        return writeError(config);
+    }
+    return saved;
 }
 
-std::optional<QString> SystemConfigurationService::saveAutoClose(bool autoClose) const
+Result<> SystemConfigurationService::saveAutoClose(bool autoClose) const
 {
     Sysconfig config = m_context.sysconfig();
     if (!config.writeBool(SysconfigKeys::FormAutoClose::SystemConfiguration, autoClose)) {
         return writeError(config);
     }
-    return std::nullopt;
+    return {};
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+
+#include "core/common/result.h"
 
 class AppContext;
 
@@ -47,28 +48,30 @@ struct SystemConfigurationSettings {
 
 // Load and save of "系统参数配置". The save runs in a fixed order: printing,
 // card device, reminders, text messages; a bad reminder number stops it
-// after the card device.
+// after the card device. What it stores reaches the file in one write.
 class SystemConfigurationService {
 public:
-    enum class Field { None, BirthdayNumber, BalanceNumber, TimeNumber, ValidNumber };
+    enum class Field { BirthdayNumber, BalanceNumber, TimeNumber, ValidNumber };
 
-    struct SaveResult {
+    struct Saved {
         // Receipts are on but no receipt kind is ticked: the printing keys
-        // were left alone and the screen says so.
+        // were left alone (printingMessage() says so).
         bool printingSkipped = false;
-        bool saved = false;
-        QString error;  // when not saved
-        Field focus = Field::None;
     };
 
     static QString printingMessage();
+    // True when a save of these settings leaves the printing keys alone.
+    static bool skipsPrinting(const SystemConfigurationSettings& settings);
 
     explicit SystemConfigurationService(AppContext& context);
 
     SystemConfigurationSettings load() const;
-    SaveResult save(const SystemConfigurationSettings& settings) const;
-    // The "自动关闭窗口" state; the reason when it could not be written.
-    std::optional<QString> saveAutoClose(bool autoClose) const;
+    // Refused (with the reminder field to focus) for a bad reminder number,
+    // after the printing and card device settings are stored; an error when
+    // the file could not be written, and then nothing of this save is stored.
+    Result<Saved> save(const SystemConfigurationSettings& settings) const;
+    // The "自动关闭窗口" state.
+    Result<> saveAutoClose(bool autoClose) const;
 
 private:
     AppContext& m_context;

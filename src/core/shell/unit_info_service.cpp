@@ -8,30 +8,36 @@
 
 UnitInfoService::UnitInfoService(AppContext& context) : m_context(context) {}
 
-std::optional<UnitInfo> UnitInfoService::load() const
+Result<UnitInfo> UnitInfoService::load() const
 {
     QSqlQuery query(m_context.database().connection());
     if (!query.exec(
-            QStringLiteral("SELECT UnitName, Address, Manager, Tel, EManil FROM UnitInfo")) ||
-        !query.next()) {
-        return std::nullopt;
+            QStringLiteral("SELECT UnitName, Address, Manager, Tel, EManil FROM UnitInfo"))) {
+        return Refusal::error(QStringLiteral("单位信息读取失败：%1").arg(query.lastError().text()));
+    }
+    if (!query.next()) {
+        return Refusal::notFound();
     }
     return UnitInfo{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
                     query.value(3).toString(), query.value(4).toString()};
 }
 
-UnitInfoService::SaveResult UnitInfoService::save(const UnitInfo& info) const
+Result<> UnitInfoService::save(const UnitInfo& info) const
 {
-    SaveResult result;
-    const std::pair<const QString*, Field> required[] = {
-        {&info.unitName, Field::UnitName}, {&info.address, Field::Address},
-        {&info.manager, Field::Manager},   {&info.tel, Field::Tel},
-        {&info.email, Field::Email},
+    const struct {
+        const QString* value;
+        Field field;
+        const char16_t* prompt;
+    } required[] = {
+        {&info.unitName, Field::UnitName, u"请输入单位名称!"},
+        {&info.address, Field::Address, u"请输入单位地址!"},
+        {&info.manager, Field::Manager, u"请输入负责人!"},
+        {&info.tel, Field::Tel, u"请输入电话!"},
+        {&info.email, Field::Email, u"请输入电子邮箱!"},
     };
-    for (const auto& [value, field] : required) {
-        if (value->trimmed().isEmpty()) {
-            result.focus = field;
-            return result;
+    for (const auto& r : required) {
+        if (r.value->trimmed().isEmpty()) {
+            return Refusal::refused(QString::fromUtf16(r.prompt), r.field);
         }
     }
 
@@ -63,16 +69,13 @@ UnitInfoService::SaveResult UnitInfoService::save(const UnitInfo& info) const
         if (error.trimmed().isEmpty()) {
             error = db.lastError().text();
         }
-        result.error = QStringLiteral("单位信息保存失败：%1").arg(error);
-        return result;
+        return Refusal::error(QStringLiteral("单位信息保存失败：%1").arg(error));
     }
 
     Sysconfig config = m_context.sysconfig();
     if (!config.writeString(SysconfigKeys::BasicConfiguration::UnitName, info.unitName)) {
-        result.error =
-            QStringLiteral("单位信息已存入数据库，但配置文件写入失败：%1").arg(config.lastError());
-        return result;
+        return Refusal::error(
+            QStringLiteral("单位信息已存入数据库，但配置文件写入失败：%1").arg(config.lastError()));
     }
-    result.saved = true;
-    return result;
+    return {};
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+
+#include "core/common/result.h"
 
 class AppContext;
 
@@ -16,22 +17,17 @@ struct UnitInfo {
 
 class UnitInfoService {
 public:
-    enum class Field { None, UnitName, Address, Manager, Tel, Email };
-
-    struct SaveResult {
-        bool saved = false;
-        QString error;  // empty when a field is missing: the focus says which
-        Field focus = Field::None;
-    };
+    enum class Field { UnitName, Address, Manager, Tel, Email };
 
     explicit UnitInfoService(AppContext& context);
 
-    // nullopt when the table has no row (after a database initialisation).
-    std::optional<UnitInfo> load() const;
-    // Every field is required, checked in screen order. The row is updated,
-    // or inserted when it is missing; then [BasicConfiguration] UnitName is
-    // written. A failing database write leaves the configuration alone.
-    SaveResult save(const UnitInfo& info) const;
+    // NotFound when the table has no row (after a database initialisation).
+    Result<UnitInfo> load() const;
+    // Every field is required, checked in screen order: the first empty one
+    // is refused with its focus. The row is updated, or inserted when it is
+    // missing; then [BasicConfiguration] UnitName is written. A failing
+    // database write leaves the configuration alone.
+    Result<> save(const UnitInfo& info) const;
 
 private:
     AppContext& m_context;

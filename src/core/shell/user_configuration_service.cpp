@@ -4,6 +4,26 @@
 
 namespace Keys = SysconfigKeys::UserConfiguration;
 
+namespace {
+
+// Waits for the operator (a negative time-out): a failed save must not
+// pass by like the timed "保存成功!".
+Refusal writeError(const Sysconfig& config)
+{
+    return {Refusal::Kind::Error, QStringLiteral("配置保存失败：%1").arg(config.lastError()),
+            Refusal::NoField, Refusal::Untimed};
+}
+
+}  // namespace
+
+UserConfigurationSettings UserConfigurationService::withRules(UserConfigurationSettings settings)
+{
+    if (!settings.showWindows) {
+        settings.federationMode = false;
+    }
+    return settings;
+}
+
 UserConfigurationService::UserConfigurationService(AppContext& context) : m_context(context) {}
 
 UserConfigurationSettings UserConfigurationService::load() const
@@ -19,24 +39,29 @@ UserConfigurationSettings UserConfigurationService::load() const
     return s;
 }
 
-std::optional<QString> UserConfigurationService::save(const UserConfigurationSettings& s) const
+Result<> UserConfigurationService::save(const UserConfigurationSettings& s) const
 {
-    Sysconfig config = m_context.sysconfig();
-    if (!config.writeBool(Keys::ShowWindows, s.showWindows) ||
-        !config.writeBool(Keys::CheckoutCounter, s.checkoutCounter) ||
-        !config.writeBool(Keys::InventoryOverrun, s.inventoryOverrun) ||
-        !config.writeBool(Keys::SpendingAmount, s.spendingAmount) ||
-        !config.writeBool(Keys::FederationMode, s.federationMode)) {
-        return QStringLiteral("配置保存失败：%1").arg(config.lastError());
+    if (s.federationMode != withRules(s).federationMode) {
+        return Refusal::refused(QStringLiteral("启用联合收费模式须同时选择\"显示找零窗口\"!"),
+                                Field::FederationMode);
     }
-    return std::nullopt;
+    Sysconfig config = m_context.sysconfig();
+    config.setBool(Keys::ShowWindows, s.showWindows);
+    config.setBool(Keys::CheckoutCounter, s.checkoutCounter);
+    config.setBool(Keys::InventoryOverrun, s.inventoryOverrun);
+    config.setBool(Keys::SpendingAmount, s.spendingAmount);
+    config.setBool(Keys::FederationMode, s.federationMode);
+    if (!config.commit()) {
+        return writeError(config);
+    }
+    return {};
 }
 
-std::optional<QString> UserConfigurationService::saveAutoClose(bool autoClose) const
+Result<> UserConfigurationService::saveAutoClose(bool autoClose) const
 {
     Sysconfig config = m_context.sysconfig();
     if (!config.writeBool(SysconfigKeys::FormAutoClose::UserConfiguration, autoClose)) {
-        return QStringLiteral("配置保存失败：%1").arg(config.lastError());
+        return writeError(config);
     }
-    return std::nullopt;
+    return {};
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+
+#include "core/common/result.h"
 
 class AppContext;
 
@@ -18,12 +19,21 @@ struct UserConfigurationSettings {
 
 class UserConfigurationService {
 public:
+    enum class Field { FederationMode };
+
+    // Combined payment is taken in the change window: without the window
+    // there is none. The settings with that rule applied (combined mode off
+    // when the change window is off); the screen follows it as boxes change.
+    static UserConfigurationSettings withRules(UserConfigurationSettings settings);
+
     explicit UserConfigurationService(AppContext& context);
 
     UserConfigurationSettings load() const;
-    // The five switches; the reason when the file could not be written.
-    std::optional<QString> save(const UserConfigurationSettings& settings) const;
-    std::optional<QString> saveAutoClose(bool autoClose) const;
+    // The five switches, in one write. Refused, writing nothing, for combined
+    // mode without the change window; an error when the file could not be
+    // written.
+    Result<> save(const UserConfigurationSettings& settings) const;
+    Result<> saveAutoClose(bool autoClose) const;
 
 private:
     AppContext& m_context;

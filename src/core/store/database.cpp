@@ -2,46 +2,43 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
-#include "core/store/installation.h"
+#include "core/store/migration_step.h"
 #include "core/store/seed_rows.h"
+#include "core/store/sql_script.h"
 
 namespace {
 
-// Statements of a schema script, split at the semicolons that end a line.
-QStringList scriptStatements(const QString& script)
+// The state of a connection's transaction lives on its driver, so that every
+// Transaction on the same connection sees it without a global.
+constexpr char DepthProperty[] = "corvantisTransactionDepth";
+constexpr char FailedProperty[] = "corvantisTransactionFailed";
+
+bool isSqlite(const QSqlDatabase& db)
 {
-    QStringList statements;
-    QString current;
-    for (const QString& line : script.split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QStringLiteral("--")) || trimmed.isEmpty()) {
-            continue;
-        }
-        current += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
-            statements.append(current.trimmed());
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty()) {
-        statements.append(current.trimmed());
-    }
-    return statements;
+    return db.driverName() == QLatin1String("QSQLITE");
 }
 
-QString loadScript(int version)
+bool execute(QSqlDatabase db, const QString& sql, QString* error)
 {
-    Installation::initResources();
-    QFile file(QStringLiteral(":/schema/schema_v%1.sql").arg(version));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+    QSqlQuery query(db);
+    if (!query.exec(sql)) {
+        *error = query.lastError().text();
+        return false;
     }
-    return QString::fromUtf8(file.readAll());
+    return true;
+}
+
+void removeDatabaseFiles(const QString& filePath)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        QFile::remove(filePath + QLatin1String(suffix));
+    }
 }
 
 }  // namespace
@@ -53,11 +50,16 @@ Database::~Database()
     close();
 }
 
-bool Database::open(const QString& filePath)
+bool Database::open(const QString& filePath, OpenMode mode)
 {
     close();
     m_filePath = filePath;
+    m_journalNotice.clear();
     const bool isNew = !QFileInfo::exists(filePath);
+    if (isNew && mode != CreateIfMissing) {
+        m_error = QStringLiteral("数据库文件 %1 不存在").arg(filePath);
+        return false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         db.setDatabaseName(filePath);
@@ -91,10 +93,10 @@ bool Database::open(const QString& filePath)
         close();
         return false;
     }
-    if (!migrate()) {
+    if (!migrate(MigrationStep::builtIn())) {
         close();
         if (isNew) {
-            QFile::remove(filePath);
+            removeDatabaseFiles(filePath);
         }
         return false;
     }
@@ -130,6 +132,15 @@ bool Database::configure()
         m_error = query.lastError().text();
         return false;
     }
+    // SQLite answers the mode it is in: it keeps the old one where the file
+    // system cannot share WAL's index (network shares, some containers).
+    const QString mode = query.next() ? query.value(0).toString().toLower() : QString();
+    if (mode != QLatin1String("wal")) {
+        m_journalNotice = QStringLiteral(
+                              "数据库文件不能使用 WAL 日志模式 (现为 %1 模式): 程序照常使用, "
+                              "但其他程序读取时须等待写入完成。请把安装文件夹放在本机磁盘上。")
+                              .arg(mode.isEmpty() ? QStringLiteral("未知") : mode);
+    }
     // A committed sale must survive a power cut.
     if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
         m_error = query.lastError().text();
@@ -153,38 +164,48 @@ int Database::schemaVersion() const
     return query.value(0).toInt();
 }
 
-bool Database::migrate()
+bool Database::migrate(const QList<MigrationStep>& steps)
 {
     QSqlDatabase db = connection();
-    for (int version = schemaVersion() + 1; version <= CurrentSchemaVersion; ++version) {
+    for (const MigrationStep& step : steps) {
+        if (step.version <= schemaVersion()) {
+            continue;
+        }
         Transaction transaction(db);
-        QSqlQuery query(db);
-        const QString script = loadScript(version);
-        if (script.isEmpty()) {
-            m_error = QStringLiteral("缺少数据库结构脚本 %1").arg(version);
+        if (!transaction.isActive()) {
+            m_error = transaction.errorString();
             return false;
         }
-        for (const QString& statement : scriptStatements(script)) {
+        if (step.script.isEmpty()) {
+            m_error = QStringLiteral("缺少数据库结构脚本 %1").arg(step.version);
+            return false;
+        }
+        QSqlQuery query(db);
+        if (schemaVersion() == 0 &&
+            (!query.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)")) ||
+             !query.exec(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (0)")))) {
+            m_error = query.lastError().text();
+            return false;
+        }
+        for (const QString& statement : SqlScript::statements(step.script)) {
             if (!query.exec(statement)) {
-                m_error = query.lastError().text();
+                m_error = QStringLiteral("数据库结构 %1: %2")
+                              .arg(step.version)
+                              .arg(query.lastError().text());
                 return false;
             }
         }
-        if (version == 1) {
-            if (!query.exec(
-                    QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)")) ||
-                !query.exec(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (0)")) ||
-                !insertSeedRows(db, &m_error)) {
-                if (m_error.isEmpty()) {
-                    m_error = query.lastError().text();
-                }
-                return false;
-            }
+        if (step.addRows != nullptr && !step.addRows(db, &m_error)) {
+            return false;
         }
         query.prepare(QStringLiteral("UPDATE SchemaVersion SET Version = ?"));
-        query.addBindValue(version);
-        if (!query.exec() || !transaction.commit()) {
+        query.addBindValue(step.version);
+        if (!query.exec()) {
             m_error = query.lastError().text();
+            return false;
+        }
+        if (!transaction.commit()) {
+            m_error = transaction.errorString();
             return false;
         }
     }
@@ -194,12 +215,15 @@ bool Database::migrate()
 QString Database::installationTag()
 {
     QSqlQuery query(connection());
-    if (query.exec(QStringLiteral("SELECT SDID FROM InstallationTag")) && query.next()) {
+    if (!query.exec(QStringLiteral("SELECT SDID FROM InstallationTag"))) {
+        m_error = query.lastError().text();
+        return {};
+    }
+    if (query.next()) {
         return query.value(0).toString();
     }
-    QByteArray bytes(16, '\0');
-    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    const QString tag = QString::fromLatin1(bytes.toHex().toUpper());
+    // Made with the database; a file that lost it gets a new one.
+    const QString tag = newInstallationTag();
     query.prepare(QStringLiteral("INSERT INTO InstallationTag (SDID) VALUES (?)"));
     query.addBindValue(tag);
     if (!query.exec()) {
@@ -259,14 +283,37 @@ bool Database::check()
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
-    m_active = m_db.transaction();
+    QSqlDriver* driver = m_db.driver();
+    if (driver == nullptr || !m_db.isOpen()) {
+        m_error = QStringLiteral("数据库未打开");
+        return;
+    }
+    const int depth = driver->property(DepthProperty).toInt();
+    if (depth > 0) {
+        m_joined = true;
+    } else {
+        // Qt's transaction() begins DEFERRED on SQLite.
+        const QString begin =
+            isSqlite(m_db) ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+        if (!execute(m_db, begin, &m_error)) {
+            return;
+        }
+        driver->setProperty(FailedProperty, false);
+    }
+    driver->setProperty(DepthProperty, depth + 1);
+    m_active = true;
 }
 
 Transaction::~Transaction()
 {
-    if (m_active) {
-        m_db.rollback();
-    }
+    rollback();
+}
+
+void Transaction::leave()
+{
+    m_active = false;
+    QSqlDriver* driver = m_db.driver();
+    driver->setProperty(DepthProperty, std::max(0, driver->property(DepthProperty).toInt() - 1));
 }
 
 bool Transaction::commit()
@@ -274,10 +321,37 @@ bool Transaction::commit()
     if (!m_active) {
         return false;
     }
-    m_active = false;
-    if (!m_db.commit()) {
-        m_db.rollback();
+    leave();
+    const bool failed = m_db.driver()->property(FailedProperty).toBool();
+    if (m_joined) {
+        if (failed) {
+            m_error = QStringLiteral("同一操作中的另一步已失败");
+        }
+        return !failed;
+    }
+    if (failed) {
+        m_error = QStringLiteral("操作中的一步失败, 全部撤销");
+        QString ignored;
+        execute(m_db, QStringLiteral("ROLLBACK"), &ignored);
+        return false;
+    }
+    if (!execute(m_db, QStringLiteral("COMMIT"), &m_error)) {
+        QString ignored;
+        execute(m_db, QStringLiteral("ROLLBACK"), &ignored);
         return false;
     }
     return true;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active) {
+        return;
+    }
+    leave();
+    if (m_joined) {
+        m_db.driver()->setProperty(FailedProperty, true);
+        return;
+    }
+    execute(m_db, QStringLiteral("ROLLBACK"), &m_error);
 }

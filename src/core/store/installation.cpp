@@ -52,6 +52,7 @@ QString Installation::reportPath(const QString& templateName) const
 bool Installation::complete()
 {
     initResources();
+    m_new = m_new || !QFileInfo::exists(sysconfigPath());
     QDir root(m_root);
     for (const char* folder : {"DataBase", "Report", "Log"}) {
         if (!root.mkpath(QString::fromLatin1(folder))) {
@@ -60,12 +61,21 @@ bool Installation::complete()
         }
     }
     const QString source = QStringLiteral(":/installation");
+    const QString sysconfig = QStringLiteral("Sysconfig.ini");
+    QStringList relatives;
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString from = it.next();
-        const QString relative = from.mid(source.size() + 1);
+        const QString relative = it.next().mid(source.size() + 1);
+        if (relative != sysconfig) {
+            relatives.append(relative);
+        }
+    }
+    // Sysconfig.ini last: its presence marks an installation laid in whole.
+    relatives.append(sysconfig);
+    for (const QString& relative : relatives) {
+        const QString from = source + QLatin1Char('/') + relative;
         const QString to = path(relative);
-        if (QFileInfo::exists(to)) {
+        if (QFileInfo::exists(to) || !QFileInfo::exists(from)) {
             continue;
         }
         QDir().mkpath(QFileInfo(to).absolutePath());

@@ -21,6 +21,11 @@ public:
 
     // Creates the folder and every missing file; false with errorString().
     bool complete();
+    // complete() found no Sysconfig.ini: nothing of an installation was
+    // there, so its database may be made. A database missing from an
+    // installation in use is never replaced by an empty one, whose new
+    // installation tag would make every issued card foreign.
+    bool isNew() const { return m_new; }
     QString errorString() const { return m_error; }
 
     QString root() const { return m_root; }
@@ -38,4 +43,5 @@ public:
 private:
     QString m_root;
     QString m_error;
+    bool m_new = false;
 };

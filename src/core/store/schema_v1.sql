@@ -1,6 +1,9 @@
 -- Schema version 1. Dates are yyyy/MM/dd texts and date-times
--- yyyy/MM/dd HH:mm:ss texts, so text order is time order. Money, counts,
--- quantities and points are NUMERIC and written as shortest decimal texts.
+-- yyyy/MM/dd HH:mm:ss texts, so text order is time order. Money is INTEGER
+-- fen (63.4 yuan is 6340), converted only by Money in core/store, so sums and
+-- guarded moves in SQL are exact; points, counts and quantities are INTEGER;
+-- the discount factor Discount is its decimal text ("0.85"). Tables are
+-- STRICT: a value of the wrong kind (12.5 for fen) fails instead of being kept.
 
 CREATE TABLE CustomerInfo (
   CardsName1 TEXT NOT NULL UNIQUE,
@@ -14,16 +17,16 @@ CREATE TABLE CustomerInfo (
   TEL1 TEXT,
   Email1 TEXT,
   Add1 TEXT,
-  Balance NUMERIC DEFAULT 0,
-  Budget1 NUMERIC DEFAULT 0,
-  Discount NUMERIC DEFAULT 1,
-  Points1 NUMERIC DEFAULT 0,
+  Balance INTEGER DEFAULT 0,
+  Budget1 INTEGER DEFAULT 0,
+  Discount TEXT DEFAULT '1',
+  Points1 INTEGER DEFAULT 0,
   ActivationDate1 TEXT,
   Validity1 TEXT,
   Operator1 TEXT,
   Description1 TEXT,
   MPhoto BLOB
-);
+) STRICT;
 CREATE INDEX CustomerInfo_TEL1 ON CustomerInfo (TEL1);
 CREATE INDEX CustomerInfo_Validity1 ON CustomerInfo (Validity1);
 CREATE INDEX CustomerInfo_Levels ON CustomerInfo (Levels);
@@ -32,75 +35,75 @@ CREATE TABLE MembershipLevel (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   CardCode TEXT NOT NULL UNIQUE,
   MLevel TEXT,
-  Discount NUMERIC
-);
+  Discount TEXT DEFAULT '1'
+) STRICT;
 
 CREATE TABLE Deposit (
   SerialNO TEXT,
   MemberNO TEXT,
-  Cash NUMERIC,
-  AmountCash NUMERIC,
-  Points NUMERIC,
+  Cash INTEGER,
+  AmountCash INTEGER,
+  Points INTEGER,
   Operator TEXT,
   querydate TEXT,
   adddatetime TEXT
-);
+) STRICT;
 CREATE INDEX Deposit_SerialNO ON Deposit (SerialNO);
 CREATE INDEX Deposit_MemberNO ON Deposit (MemberNO);
 CREATE INDEX Deposit_querydate ON Deposit (querydate);
 
 CREATE TABLE DepositMethod (
-  Moneys NUMERIC,
-  Account NUMERIC
-);
+  Moneys INTEGER,
+  Account INTEGER
+) STRICT;
 
 CREATE TABLE Prepaid (
   SerialNO1 TEXT,
   MemberNo1 TEXT,
   RechargeWay1 TEXT,
-  Times1 NUMERIC,
-  Amounts1 NUMERIC,
-  Points1 NUMERIC,
+  Times1 INTEGER,
+  Amounts1 INTEGER,
+  Points1 INTEGER,
   Operator TEXT,
   QueryDate TEXT,
   datetimes1 TEXT
-);
+) STRICT;
 CREATE INDEX Prepaid_SerialNO1 ON Prepaid (SerialNO1);
 CREATE INDEX Prepaid_MemberNo1 ON Prepaid (MemberNo1);
 CREATE INDEX Prepaid_QueryDate ON Prepaid (QueryDate);
 
 CREATE TABLE RechargeWay (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
-  Amounts1 NUMERIC,
-  Times1 NUMERIC,
+  Amounts1 INTEGER,
+  Times1 INTEGER,
   Notes1 TEXT
-);
+) STRICT;
 
 CREATE TABLE ConsumerTempTable (
   ProCode TEXT NOT NULL UNIQUE,
   ProName TEXT,
   Barcode TEXT,
   MeasurementUnit TEXT,
-  Qs NUMERIC,
-  UnitPrice NUMERIC
-);
+  Qs INTEGER,
+  UnitPrice INTEGER
+) STRICT;
 
 CREATE TABLE ConsumerRecord (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   SerialNO TEXT,
   MemberCode TEXT,
   MemberName TEXT,
-  SumMoney NUMERIC,
-  FavorableMoney NUMERIC,
-  PaidMoney NUMERIC,
-  Points NUMERIC,
-  CashPay NUMERIC,
-  MCardPay NUMERIC,
-  CreditCardPay NUMERIC,
+  SumMoney INTEGER,
+  FavorableMoney INTEGER,
+  PaidMoney INTEGER,
+  Points INTEGER,
+  CashPay INTEGER,
+  MCardPay INTEGER,
+  CreditCardPay INTEGER,
   Cashier TEXT,
   QueryDate TEXT,
   AddDatetime TEXT
-);
+) STRICT;
 CREATE INDEX ConsumerRecord_SerialNO ON ConsumerRecord (SerialNO);
 CREATE INDEX ConsumerRecord_MemberCode ON ConsumerRecord (MemberCode);
 CREATE INDEX ConsumerRecord_QueryDate ON ConsumerRecord (QueryDate);
@@ -112,10 +115,10 @@ CREATE TABLE ConsumerRecordList (
   ProName TEXT,
   Barcode TEXT,
   MeasurementUnit TEXT,
-  Qs NUMERIC,
-  UnitPrice NUMERIC,
+  Qs INTEGER,
+  UnitPrice INTEGER,
   QueryDate TEXT
-);
+) STRICT;
 CREATE INDEX ConsumerRecordList_SerialNO ON ConsumerRecordList (SerialNO);
 CREATE INDEX ConsumerRecordList_ProCode ON ConsumerRecordList (ProCode);
 CREATE INDEX ConsumerRecordList_QueryDate ON ConsumerRecordList (QueryDate);
@@ -125,11 +128,11 @@ CREATE TABLE ConsumerTimeRecord (
   CardName1 TEXT,
   MemberName TEXT,
   CardType TEXT,
-  CTimes NUMERIC,
+  CTimes INTEGER,
   Operator1 TEXT,
   QueryDate TEXT,
   AddDateTime TEXT
-);
+) STRICT;
 CREATE INDEX ConsumerTimeRecord_CardName1 ON ConsumerTimeRecord (CardName1);
 CREATE INDEX ConsumerTimeRecord_QueryDate ON ConsumerTimeRecord (QueryDate);
 CREATE INDEX ConsumerTimeRecord_AddDateTime ON ConsumerTimeRecord (AddDateTime);
@@ -140,7 +143,7 @@ CREATE TABLE MemberAddAndDelRecords (
   Operator TEXT,
   ADDDate TEXT,
   Datetimes TEXT
-);
+) STRICT;
 CREATE INDEX MemberAddAndDelRecords_CardNO ON MemberAddAndDelRecords (CardNO);
 CREATE INDEX MemberAddAndDelRecords_ADDDate ON MemberAddAndDelRecords (ADDDate);
 
@@ -150,7 +153,7 @@ CREATE TABLE ChangingCardRecord (
   Operator TEXT,
   QueryDate TEXT,
   SETDate TEXT
-);
+) STRICT;
 CREATE INDEX ChangingCardRecord_QueryDate ON ChangingCardRecord (QueryDate);
 
 CREATE TABLE MembershipInfoSetList (
@@ -161,7 +164,7 @@ CREATE TABLE MembershipInfoSetList (
   operator TEXT,
   QueryDate TEXT,
   SetDate TEXT
-);
+) STRICT;
 CREATE INDEX MembershipInfoSetList_MemberNO ON MembershipInfoSetList (MemberNO);
 CREATE INDEX MembershipInfoSetList_QueryDate ON MembershipInfoSetList (QueryDate);
 
@@ -170,12 +173,12 @@ CREATE TABLE MembershipRenewalList (
   MemberName TEXT,
   CardType TEXT,
   MemberLevel TEXT,
-  Renewal NUMERIC,
+  Renewal INTEGER,
   ValidDate TEXT,
   operator TEXT,
   QueryDate TEXT,
   SetDate TEXT
-);
+) STRICT;
 CREATE INDEX MembershipRenewalList_MemberNO ON MembershipRenewalList (MemberNO);
 CREATE INDEX MembershipRenewalList_QueryDate ON MembershipRenewalList (QueryDate);
 
@@ -188,7 +191,7 @@ CREATE TABLE PointCashback (
   SerialNO TEXT,
   QueryDate TEXT,
   DateTimes TEXT
-);
+) STRICT;
 CREATE INDEX PointCashback_MemberTID ON PointCashback (MemberTID);
 CREATE INDEX PointCashback_SerialNO ON PointCashback (SerialNO);
 CREATE INDEX PointCashback_QueryDate ON PointCashback (QueryDate);
@@ -196,29 +199,29 @@ CREATE INDEX PointCashback_QueryDate ON PointCashback (QueryDate);
 CREATE TABLE PointProSet (
   PID TEXT NOT NULL UNIQUE,
   PName TEXT,
-  Quantity NUMERIC,
-  Points NUMERIC,
+  Quantity INTEGER,
+  Points INTEGER,
   Explanation TEXT
-);
+) STRICT;
 
 CREATE TABLE Including (
   SerialNo TEXT,
   ShiftName TEXT,
   StartTime TEXT,
   EndTime TEXT,
-  TCMoney NUMERIC,
-  TMoney NUMERIC,
-  TTMoney NUMERIC,
-  TimeConsumer NUMERIC,
-  TimePrepaid NUMERIC,
-  GetPoint NUMERIC,
-  CPoint NUMERIC,
-  CashIncome NUMERIC,
-  CreditCIncome NUMERIC,
+  TCMoney INTEGER,
+  TMoney INTEGER,
+  TTMoney INTEGER,
+  TimeConsumer INTEGER,
+  TimePrepaid INTEGER,
+  GetPoint INTEGER,
+  CPoint INTEGER,
+  CashIncome INTEGER,
+  CreditCIncome INTEGER,
   operator TEXT,
   Notes TEXT,
   QueryDate TEXT
-);
+) STRICT;
 CREATE INDEX Including_SerialNo ON Including (SerialNo);
 CREATE INDEX Including_ShiftName ON Including (ShiftName);
 CREATE INDEX Including_QueryDate ON Including (QueryDate);
@@ -226,11 +229,11 @@ CREATE INDEX Including_QueryDate ON Including (QueryDate);
 CREATE TABLE PointSetRecord (
   TID TEXT,
   OperatorTime TEXT
-);
+) STRICT;
 
 CREATE TABLE PointsAdd (
   TID TEXT
-);
+) STRICT;
 
 CREATE TABLE ProductInfo (
   ProCode TEXT NOT NULL UNIQUE,
@@ -238,13 +241,13 @@ CREATE TABLE ProductInfo (
   PinyinCode TEXT,
   Barcode TEXT UNIQUE,
   ProType TEXT,
-  Inventory NUMERIC DEFAULT 0,
+  Inventory INTEGER DEFAULT 0,
   MeasurementUnit TEXT,
-  Cost NUMERIC,
-  Price NUMERIC,
-  MemberPrice NUMERIC,
+  Cost INTEGER,
+  Price INTEGER,
+  MemberPrice INTEGER,
   Notes TEXT
-);
+) STRICT;
 CREATE INDEX ProductInfo_ProType ON ProductInfo (ProType);
 CREATE INDEX ProductInfo_PinyinCode ON ProductInfo (PinyinCode);
 CREATE INDEX ProductInfo_MeasurementUnit ON ProductInfo (MeasurementUnit);
@@ -253,7 +256,7 @@ CREATE TABLE ProductType (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
   ParentID INTEGER NOT NULL DEFAULT 0,
   ProType TEXT NOT NULL UNIQUE
-);
+) STRICT;
 
 CREATE TABLE Suppliers (
   SupplierCode TEXT NOT NULL UNIQUE,
@@ -268,7 +271,7 @@ CREATE TABLE Suppliers (
   AccountName TEXT,
   BankAccount TEXT,
   Notes TEXT
-);
+) STRICT;
 
 CREATE TABLE CommodityWarehousing (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -278,8 +281,8 @@ CREATE TABLE CommodityWarehousing (
   Notes TEXT,
   Audit TEXT,
   Buyers TEXT,
-  PurchaseMoney NUMERIC DEFAULT 0
-);
+  PurchaseMoney INTEGER DEFAULT 0
+) STRICT;
 CREATE INDEX CommodityWarehousing_RKTate ON CommodityWarehousing (RKTate);
 CREATE INDEX CommodityWarehousing_RKMode ON CommodityWarehousing (RKMode);
 
@@ -289,11 +292,11 @@ CREATE TABLE CommodityWarehousingList (
   ProName TEXT,
   ProType TEXT,
   MeasurementUnit TEXT,
-  Inventory NUMERIC,
-  Cost NUMERIC,
+  Inventory INTEGER,
+  Cost INTEGER,
   VendorName TEXT,
   ProductionDate TEXT
-);
+) STRICT;
 CREATE INDEX CommodityWarehousingList_RKCode ON CommodityWarehousingList (RKCode);
 CREATE INDEX CommodityWarehousingList_ProCode ON CommodityWarehousingList (ProCode);
 
@@ -305,8 +308,8 @@ CREATE TABLE CommodityOutOfLibrary (
   Notes TEXT,
   Audit TEXT,
   Buyers TEXT,
-  PurchaseMoney NUMERIC DEFAULT 0
-);
+  PurchaseMoney INTEGER DEFAULT 0
+) STRICT;
 CREATE INDEX CommodityOutOfLibrary_RKTate ON CommodityOutOfLibrary (RKTate);
 CREATE INDEX CommodityOutOfLibrary_RKMode ON CommodityOutOfLibrary (RKMode);
 
@@ -316,11 +319,11 @@ CREATE TABLE CommodityOutOfLibraryList (
   ProName TEXT,
   ProType TEXT,
   MeasurementUnit TEXT,
-  Inventory NUMERIC,
-  Cost NUMERIC,
+  Inventory INTEGER,
+  Cost INTEGER,
   VendorName TEXT,
   ProductionDate TEXT
-);
+) STRICT;
 CREATE INDEX CommodityOutOfLibraryList_RKCode ON CommodityOutOfLibraryList (RKCode);
 CREATE INDEX CommodityOutOfLibraryList_ProCode ON CommodityOutOfLibraryList (ProCode);
 
@@ -329,13 +332,13 @@ CREATE TABLE CustomerReturn (
   THCode TEXT NOT NULL UNIQUE,
   MCode TEXT,
   CName TEXT,
-  RefundAmount NUMERIC,
+  RefundAmount INTEGER,
   THdate TEXT,
   THDateTimt TEXT,
   Audit TEXT,
   Operator TEXT,
   Notes TEXT
-);
+) STRICT;
 CREATE INDEX CustomerReturn_THdate ON CustomerReturn (THdate);
 CREATE INDEX CustomerReturn_MCode ON CustomerReturn (MCode);
 
@@ -345,9 +348,9 @@ CREATE TABLE CustomerReturnList (
   ProName TEXT,
   ProType TEXT,
   MeasurementUnit TEXT,
-  Inventory NUMERIC,
-  Cost NUMERIC
-);
+  Inventory INTEGER,
+  Cost INTEGER
+) STRICT;
 CREATE INDEX CustomerReturnList_THCode ON CustomerReturnList (THCode);
 CREATE INDEX CustomerReturnList_ProCode ON CustomerReturnList (ProCode);
 
@@ -355,13 +358,13 @@ CREATE TABLE MeasurementType (
   ID INTEGER PRIMARY KEY,
   ParentID INTEGER NOT NULL DEFAULT 0,
   MTypes TEXT NOT NULL UNIQUE
-);
+) STRICT;
 
 CREATE TABLE UnitOfMeasurement (
   MTypes TEXT NOT NULL,
   Units TEXT NOT NULL,
   UNIQUE (MTypes, Units)
-);
+) STRICT;
 
 CREATE TABLE StaffInfo (
   StaffID TEXT,
@@ -373,12 +376,12 @@ CREATE TABLE StaffInfo (
   UID TEXT,
   Phone TEXT,
   CAdd TEXT,
-  Salary NUMERIC,
+  Salary INTEGER,
   InductionDate TEXT,
   ExitDate TEXT,
   Status TEXT,
   Notes TEXT
-);
+) STRICT;
 CREATE INDEX StaffInfo_StaffID ON StaffInfo (StaffID);
 CREATE INDEX StaffInfo_UID ON StaffInfo (UID);
 
@@ -386,8 +389,8 @@ CREATE TABLE AttendanceSet (
   StaffName TEXT,
   StartTime TEXT,
   EndTime TEXT,
-  Penalties NUMERIC
-);
+  Penalties INTEGER
+) STRICT;
 
 CREATE TABLE AttendanceDetails (
   SNOCODE TEXT,
@@ -398,7 +401,7 @@ CREATE TABLE AttendanceDetails (
   AfterWork TEXT,
   Status TEXT,
   KPDate TEXT
-);
+) STRICT;
 CREATE INDEX AttendanceDetails_SCode ON AttendanceDetails (SCode);
 CREATE INDEX AttendanceDetails_KPDate ON AttendanceDetails (KPDate);
 
@@ -410,52 +413,52 @@ CREATE TABLE AttendanceDetailsTemp (
   GoWork TEXT,
   AfterWork TEXT,
   Status TEXT
-);
+) STRICT;
 
 CREATE TABLE RewardsAndPunishmentList (
   SCode TEXT,
   SName TEXT,
   Penalties TEXT,
-  Moneys NUMERIC,
+  Moneys INTEGER,
   Status TEXT,
   AddDate TEXT,
   Operator TEXT
-);
+) STRICT;
 CREATE INDEX RewardsAndPunishmentList_SName ON RewardsAndPunishmentList (SName);
 CREATE INDEX RewardsAndPunishmentList_AddDate ON RewardsAndPunishmentList (AddDate);
 
 CREATE TABLE MonthlySalary (
   StaffName TEXT,
   YearMonth TEXT,
-  Salary NUMERIC,
-  Reward NUMERIC,
-  Punish NUMERIC,
-  ActualPay NUMERIC,
+  Salary INTEGER,
+  Reward INTEGER,
+  Punish INTEGER,
+  ActualPay INTEGER,
   Dates TEXT
-);
+) STRICT;
 CREATE INDEX MonthlySalary_Dates ON MonthlySalary (Dates);
 
 CREATE TABLE MonthlySalaryTemp (
   StaffName TEXT,
   YearMonth TEXT,
-  Salary NUMERIC,
-  Reward NUMERIC,
-  Punish NUMERIC,
+  Salary INTEGER,
+  Reward INTEGER,
+  Punish INTEGER,
   Dates TEXT
-);
+) STRICT;
 
 CREATE TABLE DetailsOfRewardAndPunishment (
   QueryDate TEXT
-);
+) STRICT;
 
 CREATE TABLE IncomeAndExpenseItems (
   ItemName TEXT,
   IEType TEXT,
   DoingThing TEXT,
-  Moneys NUMERIC,
+  Moneys INTEGER,
   AddDate TEXT,
   Operator TEXT
-);
+) STRICT;
 CREATE INDEX IncomeAndExpenseItems_ItemName ON IncomeAndExpenseItems (ItemName);
 CREATE INDEX IncomeAndExpenseItems_AddDate ON IncomeAndExpenseItems (AddDate);
 
@@ -471,63 +474,63 @@ CREATE TABLE MemberBirthdayReminder (
   Add1 TEXT,
   ActivationDate1 TEXT,
   Validity1 TEXT
-);
+) STRICT;
 
 CREATE TABLE MemberConsumerRanking (
   MemberCode TEXT,
   MemberName TEXT,
-  PaidMoney NUMERIC
-);
+  PaidMoney INTEGER
+) STRICT;
 
 CREATE TABLE DepositRanking (
   MemberNO TEXT,
   MemberName TEXT,
-  Cash NUMERIC
-);
+  Cash INTEGER
+) STRICT;
 
 CREATE TABLE ProductSaleRanking (
   ProCode TEXT,
   ProName TEXT,
   MeasurementUnit TEXT,
-  Qs NUMERIC,
-  Aggregate NUMERIC
-);
+  Qs INTEGER,
+  Aggregate INTEGER
+) STRICT;
 
 CREATE TABLE SalesYearList (
   Months TEXT,
-  MemberDeposit NUMERIC,
-  MemberTDeposit NUMERIC,
-  TimeMoney NUMERIC,
-  MConsumerMoney NUMERIC,
-  ConsumerMoney NUMERIC
-);
+  MemberDeposit INTEGER,
+  MemberTDeposit INTEGER,
+  TimeMoney INTEGER,
+  MConsumerMoney INTEGER,
+  ConsumerMoney INTEGER
+) STRICT;
 
 CREATE TABLE TimeSalesYearList (
   Months TEXT,
-  MemberPTime NUMERIC,
-  MemberCTime NUMERIC,
-  CTime NUMERIC
-);
+  MemberPTime INTEGER,
+  MemberCTime INTEGER,
+  CTime INTEGER
+) STRICT;
 
 CREATE TABLE IncomeAndExpenseItemsYearReport (
   Months TEXT,
-  Income NUMERIC,
-  Expense NUMERIC
-);
+  Income INTEGER,
+  Expense INTEGER
+) STRICT;
 
 CREATE TABLE AdminInfo (
   UserName TEXT NOT NULL UNIQUE,
   PW TEXT,
   DeptName TEXT,
   EmployeeName TEXT
-);
+) STRICT;
 
 CREATE TABLE UserRights (
   UserGroups TEXT NOT NULL,
   MenuCaptions TEXT NOT NULL,
   Rights TEXT NOT NULL DEFAULT '1',
   UNIQUE (UserGroups, MenuCaptions)
-);
+) STRICT;
 
 CREATE TABLE UnitInfo (
   UnitName TEXT,
@@ -535,10 +538,10 @@ CREATE TABLE UnitInfo (
   Manager TEXT,
   Tel TEXT,
   EManil TEXT
-);
+) STRICT;
 
 -- The installation tag written on every card of this installation. Clearing
 -- the business data never touches this table.
 CREATE TABLE InstallationTag (
   SDID TEXT NOT NULL
-);
+) STRICT;

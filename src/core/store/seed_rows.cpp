@@ -1,5 +1,6 @@
 #include "core/store/seed_rows.h"
 
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -102,5 +103,16 @@ bool insertSeedRows(QSqlDatabase db, QString* error)
             }
         }
     }
-    return true;
+    return exec(db, QStringLiteral("INSERT INTO InstallationTag (SDID) VALUES (?)"),
+                {newInstallationTag()}, error);
+}
+
+QString newInstallationTag()
+{
+    QByteArray bytes(16, '\0');
+    // All zeros is the blank card's block: draw again (never in practice).
+    while (bytes.count('\0') == bytes.size()) {
+        QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    }
+    return QString::fromLatin1(bytes.toHex().toUpper());
 }

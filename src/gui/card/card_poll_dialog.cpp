@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include "core/card/card_service.h"
@@ -118,11 +119,27 @@ void CardPollDialog::showEvent(QShowEvent* event)
 
 void CardPollDialog::centreOnMainWindow()
 {
+    // The outermost window above the caller: the main window, also when the
+    // card is asked for from a screen opened over it.
     const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    while (main != nullptr && main->parentWidget() != nullptr) {
+        main = main->parentWidget()->window();
+    }
     if (main == nullptr) {
         return;
     }
-    move(main->geometry().center() - QPoint(width() / 2, height() / 2));
+    QRect placed(QPoint(), size());
+    placed.moveCenter(main->frameGeometry().center());
+    // Kept whole on the main window's screen when that window hangs over
+    // an edge.
+    if (const QScreen* screen = main->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(qBound(room.left(), placed.left(),
+                               qMax(room.left(), room.right() - placed.width() + 1)));
+        placed.moveTop(qBound(room.top(), placed.top(),
+                              qMax(room.top(), room.bottom() - placed.height() + 1)));
+    }
+    move(placed.topLeft());
 }
 
 bool CardPollDialog::eventFilter(QObject* watched, QEvent* event)

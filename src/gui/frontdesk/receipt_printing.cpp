@@ -1,5 +1,8 @@
 #include "gui/frontdesk/receipt_printing.h"
 
+#include <QComboBox>
+#include <QPrinterInfo>
+
 #include "core/frontdesk/pdf_receipt_printer.h"
 #include "core/frontdesk/receipt_service.h"
 #include "core/shell/app_context.h"
@@ -35,4 +38,32 @@ bool printReceiptAfterOperation(QWidget* parent, AppContext& context, const Rece
         return false;
     }
     return true;
+}
+
+void offerReceiptPrinters(QComboBox* box, const QString& stored)
+{
+    box->clear();
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+        box->addItem(name, name);
+    }
+    // For shops without a receipt printer.
+    const QString pdf = ReceiptService::pdfTarget();
+    box->addItem(ReceiptService::targetCaption(pdf), pdf);
+    if (stored.isEmpty()) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    // "PDF:" by hand is the same entry; a printer's name matches exactly.
+    const bool receiptsFolder = stored.trimmed().compare(pdf, Qt::CaseInsensitive) == 0;
+    int index = box->findData(receiptsFolder ? pdf : stored);
+    if (index < 0) {
+        box->addItem(ReceiptService::targetCaption(stored), stored);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
+}
+
+QString chosenReceiptPrinter(const QComboBox* box)
+{
+    return box->currentIndex() < 0 ? QString() : box->currentData().toString();
 }

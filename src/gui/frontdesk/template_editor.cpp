@@ -115,6 +115,16 @@ void TemplateEditor::loadTemplate()
             MessageBox::information(
                 this, QStringLiteral("无法读取模板文件 %1: %2").arg(m_templatePath, loaded.error));
             break;
+        case TemplateText::Source::NotUtf8:
+            // Saving the decoded text would put replacement characters over
+            // the file's own: it is shown for reading only.
+            m_text->setReadOnly(true);
+            m_save->setEnabled(false);
+            MessageBox::informationUntimed(
+                this, QStringLiteral("模板文件 %1 不是 UTF-8 编码的文本, 只能查看, 不能保存。"
+                                     "请先将它转存为 UTF-8 编码。")
+                          .arg(m_templatePath));
+            break;
         case TemplateText::Source::ShippedCopy:
             MessageBox::information(
                 this,

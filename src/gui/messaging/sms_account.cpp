@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/messaging/sms_account_service.h"
+#include "core/messaging/sms_balance_query.h"
 #include "gui/widgets/message_box.h"
 
 SMSAccount::SMSAccount(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
@@ -66,25 +67,40 @@ SMSAccount::SMSAccount(AppContext& context, QWidget* parent) : QDialog(parent), 
 
 void SMSAccount::queryBalance()
 {
-    const SmsAccountService::BalanceQuery query =
-        SmsAccountService(m_context).queryBalance({m_account->text(), m_password->text()});
-    if (!query.ok) {
-        MessageBox::informationUntimed(this, query.error);
+    if (m_query != nullptr) {
         return;
     }
-    if (query.reply.remainLabel) {
-        m_remain->setText(*query.reply.remainLabel);
+    // The screen stays usable meanwhile; only a second query waits.
+    m_balance->setEnabled(false);
+    m_query =
+        SmsAccountService(m_context).queryBalance({m_account->text(), m_password->text()}, this);
+    connect(m_query, &SmsBalanceQuery::finished, this, &SMSAccount::showBalance);
+}
+
+void SMSAccount::showBalance()
+{
+    const Result<SmsBalanceReply> result = m_query->result();
+    m_query->deleteLater();
+    m_query = nullptr;
+    m_balance->setEnabled(true);
+    if (!result) {
+        MessageBox::informationUntimed(this, result.refusal().message);
+        return;
     }
-    if (query.reply.message) {
-        MessageBox::informationUntimed(this, *query.reply.message);
+    if (result->remainLabel) {
+        m_remain->setText(*result->remainLabel);
+    }
+    if (result->message) {
+        MessageBox::informationUntimed(this, *result->message);
     }
 }
 
 void SMSAccount::save()
 {
-    if (const auto error =
-            SmsAccountService(m_context).save({m_account->text(), m_password->text()})) {
-        MessageBox::information(this, *error);
+    const Result<> saved =
+        SmsAccountService(m_context).save({m_account->text(), m_password->text()});
+    if (!saved) {
+        MessageBox::information(this, saved.refusal().message);
         return;
     }
     MessageBox::information(this, QStringLiteral("保存成功！"));

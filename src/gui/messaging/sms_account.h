@@ -6,6 +6,7 @@ class AppContext;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class SmsBalanceQuery;
 
 // "短信帐号配置": the gateway account and its remaining messages.
 class SMSAccount : public QDialog {
@@ -15,7 +16,10 @@ public:
     explicit SMSAccount(AppContext& context, QWidget* parent = nullptr);
 
 private:
+    // The balance query runs while the screen stays usable; its button is
+    // off until the answer (or the failure) is shown.
     void queryBalance();
+    void showBalance();
     void save();
 
     AppContext& m_context;
@@ -25,4 +29,5 @@ private:
     QPushButton* m_balance = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_return = nullptr;
+    SmsBalanceQuery* m_query = nullptr;
 };

@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 #include "core/shell/app_context.h"
-#include "core/shell/login_service.h"
+#include "core/shell/login_check.h"
+#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/window_dragger.h"
 
@@ -21,11 +22,12 @@ static void initGuiResources()
 
 namespace {
 constexpr int FieldMaxLength = 18;
-const QString LoginCaption = QStringLiteral("登录(&Login)");
-const QString SetPasswordCaption = QStringLiteral("设置密码(&Set)");
 }  // namespace
 
-LoginDialog::LoginDialog(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
+LoginDialog::LoginDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent),
+      m_context(context),
+      m_check(std::make_unique<LoginCheck>(context.database().connection()))
 {
     initGuiResources();
     setObjectName(QStringLiteral("loginDialog"));
@@ -67,7 +69,7 @@ LoginDialog::LoginDialog(AppContext& context, QWidget* parent) : QDialog(parent)
         field->setAttribute(Qt::WA_InputMethodEnabled, false);
     }
 
-    m_login = new QPushButton(LoginCaption, this);
+    m_login = new QPushButton(QStringLiteral("登录(&Login)"), this);
     m_login->setObjectName(QStringLiteral("loginPushButton"));
     m_exit = new QPushButton(QStringLiteral("退出(&Exit)"), this);
     m_exit->setObjectName(QStringLiteral("exitPushButton"));
@@ -97,98 +99,56 @@ LoginDialog::LoginDialog(AppContext& context, QWidget* parent) : QDialog(parent)
     connect(m_login, &QPushButton::clicked, this, &LoginDialog::onLogin);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
 
-    // A database error here leaves the normal login in place.
-    LoginService service(m_context.database().connection());
-    if (service.isFirstRun().value_or(false)) {
+    if (m_check->isFirstRun()) {
         switchToFirstRunMode();
     }
     m_user->setFocus();
 }
 
+LoginDialog::~LoginDialog() = default;
+
+bool LoginDialog::isFirstRunMode() const
+{
+    return m_check->isFirstRun();
+}
+
 void LoginDialog::switchToFirstRunMode()
 {
-    m_firstRun = true;
     m_firstRunLine1->show();
     m_firstRunLine2->show();
     m_userLabel->setText(QStringLiteral("输入密码："));
     m_passwordLabel->setText(QStringLiteral("再次输入："));
     m_user->setEchoMode(QLineEdit::Password);
-    m_login->setText(SetPasswordCaption);
+    m_login->setText(QStringLiteral("设置密码(&Set)"));
 }
 
 void LoginDialog::onLogin()
 {
-    const bool firstRun = m_login->text() == SetPasswordCaption;
-    if (m_user->text().isEmpty()) {
-        MessageBox::information(this, firstRun ? QStringLiteral("对不起, 请先输入登录密码...")
-                                               : QStringLiteral("对不起, 请先输入登录用户名..."));
+    const Result<LoginCheck::Success> result = m_check->submit(m_user->text(), m_password->text());
+    if (result) {
+        if (!result->message.isEmpty()) {
+            MessageBox::information(this, result->message);
+        }
+        m_context.session = result->session;
+        accept();
+        return;
+    }
+    const Refusal& refusal = result.refusal();
+    showRefusal(this, refusal);
+    if (m_check->isExhausted()) {
+        reject();
+        return;
+    }
+    if (!refusal.hasFocus()) {
+        return;
+    }
+    if (refusal.focusAs<LoginCheck::Field>() == LoginCheck::Field::First) {
         m_user->setFocus();
         m_user->selectAll();
-        return;
-    }
-    if (m_password->text().isEmpty()) {
-        MessageBox::information(this, QStringLiteral("对不起, 请先输入登录密码..."));
-        m_password->setFocus();
-        return;
-    }
-    if (firstRun) {
-        loginFirstRun();
     } else {
-        loginNormal();
+        m_password->clear();
+        m_password->setFocus();
     }
-}
-
-void LoginDialog::loginFirstRun()
-{
-    if (m_user->text() != m_password->text()) {
-        m_user->setFocus();
-        MessageBox::information(this,
-                                QStringLiteral("对不起, 您两次输入的密码不一致,请重新输入..."));
-        return;
-    }
-    LoginService service(m_context.database().connection());
-    const LoginService::Result result = service.setFirstRunPassword(m_user->text());
-    if (result.outcome != LoginService::Outcome::LoggedIn) {
-        MessageBox::information(this, QStringLiteral("对不起! 用户\"admin\"的密码设置失败!"));
-        return;
-    }
-    MessageBox::information(this, QStringLiteral("恭喜您! 用户\"admin\"的密码已设置成功!"));
-    accepted(result.session);
-}
-
-void LoginDialog::loginNormal()
-{
-    ++m_verified;
-    LoginService service(m_context.database().connection());
-    const LoginService::Result result = service.login(m_user->text(), m_password->text());
-    switch (result.outcome) {
-        case LoginService::Outcome::DatabaseError:
-            // Ignored: no message, the dialog stays as it is.
-            return;
-        case LoginService::Outcome::Refused:
-            if (m_verified >= 3) {
-                MessageBox::informationUntimed(
-                    this,
-                    QStringLiteral("对不起! 帐户密码验证失败%1次, 程序即将退出!").arg(m_verified));
-                reject();
-                return;
-            }
-            MessageBox::informationUntimed(
-                this, QStringLiteral("对不起! 您输入的帐号或密码不正确, 验证失败第%1次!")
-                          .arg(m_verified));
-            m_password->clear();
-            m_password->setFocus();
-            return;
-        case LoginService::Outcome::LoggedIn:
-            accepted(result.session);
-            return;
-    }
-}
-
-void LoginDialog::accepted(const OperatorSession& session)
-{
-    m_context.session = session;
-    accept();
 }
 
 void LoginDialog::paintEvent(QPaintEvent* event)

@@ -1,21 +1,25 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class AppContext;
+class LoginCheck;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The login window: the first run sets admin's password, later runs check a
-// user and password; the third failure ends the program.
+// user and password; the third failure ends the program. The checks are
+// LoginCheck's; the window shows what it answers.
 class LoginDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit LoginDialog(AppContext& context, QWidget* parent = nullptr);
+    ~LoginDialog() override;
 
-    bool isFirstRunMode() const { return m_firstRun; }
+    bool isFirstRunMode() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,13 +27,9 @@ protected:
 private:
     void switchToFirstRunMode();
     void onLogin();
-    void loginFirstRun();
-    void loginNormal();
-    void accepted(const struct OperatorSession& session);
 
     AppContext& m_context;
-    bool m_firstRun = false;
-    int m_verified = 0;
+    std::unique_ptr<LoginCheck> m_check;  // the mode and the failures of this run
     QLabel* m_userLabel = nullptr;
     QLabel* m_passwordLabel = nullptr;
     QLabel* m_firstRunLine1 = nullptr;

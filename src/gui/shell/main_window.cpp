@@ -16,15 +16,14 @@
 #include <QUrl>
 #include <QWindowStateChangeEvent>
 
-#include "core/card/card_reader.h"
-#include "core/card/card_reader_factory.h"
 #include "core/common/date_texts.h"
 #include "core/shell/app_context.h"
-#include "core/shell/login_service.h"
 #include "core/shell/menu_rights.h"
-#include "core/shell/regional_formats.h"
+#include "core/shell/own_password_change.h"
+#include "core/shell/refresh_service.h"
 #include "core/shell/shell_lifecycle.h"
 #include "gui/shell/main_menu.h"
+#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/input_box.h"
 #include "gui/widgets/message_box.h"
 
@@ -65,8 +64,8 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
 MainWindow::~MainWindow()
 {
     // Closing without the exit path (tests) must still release the reader.
-    if (!m_exited && m_context.cardReader() != nullptr) {
-        m_context.cardReader()->close();
+    if (!m_exited) {
+        RefreshService(m_context).closeReader();
     }
 }
 
@@ -138,11 +137,15 @@ void MainWindow::startSession()
     applyMenuRights();
     const bool guideDone =
         m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::operationguide, true);
-    if (!guideDone && showOperationGuide) {
+    if (!guideDone) {
+        // Hidden until the guide is up, so that it is the first thing seen.
+        setWindowOpacity(0.0);
         QTimer::singleShot(500, this, [this] {
-            if (!m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::operationguide,
-                                                true)) {
-                showOperationGuide();
+            const bool stillWanted =
+                !m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::operationguide, true);
+            setWindowOpacity(1.0);
+            if (stillWanted) {
+                emit operationGuideRequested();
             }
         });
     }
@@ -150,31 +153,16 @@ void MainWindow::startSession()
 
 void MainWindow::refresh(bool fromKey)
 {
-    RefreshFlags flags = ShellLifecycle::readRefreshFlags(m_context.sysconfig());
-    m_context.flags = flags;
-    // The reader is made afresh from [CardReader] at every Refresh, so a
-    // changed backend, reader or key counts; the one before is closed.
-    if (m_context.cardReader() != nullptr) {
-        m_context.cardReader()->close();
-        m_context.setCardReader(nullptr);
-    }
-    if (!flags.IsICCard) {
-        m_readerStatusLabel->clear();
-    } else {
-        m_context.setCardReader(createCardReader(m_context.sysconfig(), m_context.installation()));
-        CardReader* reader = m_context.cardReader();
-        const bool opened = reader != nullptr && reader->open();
-        m_readerStatusLabel->setText(opened ? QStringLiteral("IC读写器连接成功")
-                                            : QStringLiteral("IC读写器连接失败"));
-    }
-    if (flags.CheckoutCounter && !m_frontDeskShown) {
+    const RefreshService::Refreshed refreshed = RefreshService(m_context).refresh(fromKey);
+    m_readerStatusLabel->setText(refreshed.readerStatus);
+    if (refreshed.flags.CheckoutCounter && !m_frontDeskShown) {
         toggleFrontDesk();
     }
     if (!m_frontDeskShown) {
         showWelcomePicture();
     }
-    if (fromKey) {
-        MessageBox::plain(this, QStringLiteral("系统数据刷新成功!"));
+    if (!refreshed.message.isEmpty()) {
+        MessageBox::plain(this, refreshed.message);
     }
 }
 
@@ -194,14 +182,14 @@ void MainWindow::toggleFrontDesk()
 
 void MainWindow::applyMenuRights()
 {
-    for (const MenuRight& right :
-         loadMenuRights(m_context.database().connection(), m_context.session.DeptName)) {
-        QAction* action = m_actions.value(right.caption);
-        if (action == nullptr) {
-            continue;
-        }
+    const MenuStates states =
+        menuStates(m_context.database().connection(), m_context.session.DeptName, m_actions.keys());
+    for (auto it = states.enabled.cbegin(); it != states.enabled.cend(); ++it) {
         // An entry whose screen is not built stays disabled whatever the right.
-        action->setEnabled(right.enabled && !m_unbuilt.contains(right.caption));
+        m_actions.value(it.key())->setEnabled(it.value() && !m_unbuilt.contains(it.key()));
+    }
+    if (states.failure) {
+        MessageBox::informationUntimed(this, states.failure->message);
     }
 }
 
@@ -222,36 +210,22 @@ void MainWindow::openScreen(const QString& caption)
         return;
     }
     it->open(this, m_context);
-    if (it->clearsMember && onMemberChanged) {
-        onMemberChanged();
+    if (it->clearsMember) {
+        emit memberChanged();
     }
 }
 
 void MainWindow::changeOwnPassword()
 {
-    const QString title =
-        QStringLiteral("修改 ") + m_context.session.LoginUser + QStringLiteral(" 的登录密码");
-    for (;;) {
-        const auto first =
-            InputBox::getText(this, title, QStringLiteral("请输入新登录密码:(为空表示退出修改)"));
-        if (!first || first->isEmpty()) {
-            return;
+    OwnPasswordChange change(m_context.database().connection(), m_context.session.LoginUser);
+    while (!change.isOver()) {
+        const Result<QString> step =
+            change.answer(InputBox::getText(this, change.title(), change.prompt()));
+        if (!step) {
+            showRefusal(this, step.refusal());
+        } else if (!step->isEmpty()) {
+            MessageBox::information(this, *step);
         }
-        const auto second = InputBox::getText(this, title, QStringLiteral("请再次输入新登录密码:"));
-        if (!second) {
-            return;
-        }
-        if (*first != *second) {
-            MessageBox::information(this, QStringLiteral("对不起, 两次登录密码不相同! 请重新输入"));
-            continue;
-        }
-        LoginService service(m_context.database().connection());
-        if (service.changePassword(m_context.session.LoginUser, *first)) {
-            MessageBox::information(this, QStringLiteral("恭喜, 登录密码修改成功!"));
-        } else {
-            MessageBox::information(this, QStringLiteral("对不起, 登录密码修改失败!"));
-        }
-        return;
     }
 }
 
@@ -288,11 +262,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::runExit()
 {
     m_exited = true;
-    if (m_context.flags.IsICCard && m_context.cardReader() != nullptr) {
-        m_context.cardReader()->close();
-    }
+    RefreshService(m_context).closeReader();
     setWindowOpacity(0.0);
-    RegionalFormats::restore(RegionalFormats::saved(m_context.sysconfig()));
+    m_context.regionalFormats.restore();
     const ShellLifecycle::BackupOutcome backup = ShellLifecycle::runAutoBackup(m_context);
     if (!backup.attempted) {
         return;

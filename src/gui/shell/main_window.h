@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QSet>
-#include <functional>
 
 #include "gui/shell/screens.h"
 
@@ -33,10 +32,12 @@ public:
     QString readerStatusText() const;
     bool isFrontDeskShown() const { return m_frontDeskShown; }
 
-    // Called after a screen that changes members closes.
-    std::function<void()> onMemberChanged;
-    // Shows the operation guide when it is still wanted; set once it exists.
-    std::function<void()> showOperationGuide;
+signals:
+    // A screen that changes members has closed: the front desk forgets its member.
+    void memberChanged();
+    // After login, when [FormAutoClose] operationguide is still false: the
+    // operation guide is to be shown.
+    void operationGuideRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -9,14 +9,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "core/shell/app_context.h"
+#include "gui/frontdesk/receipt_printing.h"
 #include "gui/frontdesk/template_editor.h"
 #include "gui/messaging/sms_account.h"
+#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/message_box.h"
 
 namespace {
@@ -114,6 +115,8 @@ QWidget* SystemConfiguration::buildDevice()
     // Claims a card and reads it back, so a new reader can be tried at once.
     auto* test = named(new QPushButton(QStringLiteral("卡片测试(&T)"), group),
                        QStringLiteral("cardTestPushButton"));
+    // Never the dialog's default: Enter in a field must not claim a card.
+    test->setAutoDefault(false);
     connect(test, &QPushButton::clicked, this, [this] { runCardTest(this, m_context); });
     row->addWidget(test);
     return group;
@@ -123,17 +126,20 @@ QWidget* SystemConfiguration::buildPrinting()
 {
     auto* group = named(new QGroupBox(QStringLiteral(" 打印设置 "), this),
                         QStringLiteral("printingGroupBox"));
+    // Filled with the printers and the PDF entry by fill().
     m_printer = named(new QComboBox(group), QStringLiteral("printerComboBox"));
-    m_printer->addItems(QPrinterInfo::availablePrinterNames());
-    // For shops without a receipt printer: receipts become PDF files.
-    m_printer->addItem(QStringLiteral("PDF"));
     m_isPrint = named(new QComboBox(group), QStringLiteral("isPrintComboBox"));
     m_isPrint->addItems({QStringLiteral("提示是否打印小票"), QStringLiteral("直接打印小票"),
                          QStringLiteral("不打印小票")});
     m_footnote1 = named(new QLineEdit(group), QStringLiteral("footnote1LineEdit"));
     m_footnote1->setMaxLength(36);
+    // Proposals only: an empty footnote stays empty on the receipt.
+    m_footnote1->setPlaceholderText(QStringLiteral("欢迎再次光临本店"));
     m_footnote2 = named(new QLineEdit(group), QStringLiteral("footnote2LineEdit"));
     m_footnote2->setMaxLength(100);
+    m_footnote2->setPlaceholderText(QStringLiteral(
+        "为维护您的利益，请当面核对商品和现金，并保留小票作为退货及开发票(一个月内有效)"
+        "凭证。祝您购物愉快，谢谢！"));
     m_printAdding = named(new QCheckBox(QStringLiteral("打印添加会员小票"), group),
                           QStringLiteral("addingCheckBox"));
     m_printPrepaid = named(new QCheckBox(QStringLiteral("打印会员充值小票"), group),
@@ -232,11 +238,7 @@ void SystemConfiguration::fill(const SystemConfigurationSettings& s)
     }
     m_readDevice->setCurrentIndex(s.readDevice);
 
-    // A printer that is stored but not installed here stays as it was.
-    if (!s.printer.isEmpty() && m_printer->findText(s.printer) < 0) {
-        m_printer->addItem(s.printer);
-    }
-    m_printer->setCurrentIndex(s.printer.isEmpty() ? -1 : m_printer->findText(s.printer));
+    offerReceiptPrinters(m_printer, s.printer);
     m_isPrint->setCurrentIndex(s.isPrint);
     m_footnote1->setText(s.footnote1);
     m_footnote2->setText(s.footnote2);
@@ -270,7 +272,7 @@ SystemConfigurationSettings SystemConfiguration::collect() const
     s.time = reminder(m_time);
     s.valid = reminder(m_valid);
     s.readDevice = m_readDevice->currentIndex();
-    s.printer = m_printer->currentText();
+    s.printer = chosenReceiptPrinter(m_printer);
     s.isPrint = m_isPrint->currentIndex();
     s.footnote1 = m_footnote1->text();
     s.footnote2 = m_footnote2->text();
@@ -293,28 +295,38 @@ SystemConfigurationSettings SystemConfiguration::collect() const
 
 void SystemConfiguration::save()
 {
-    const auto result = SystemConfigurationService(m_context).save(collect());
-    if (result.printingSkipped) {
+    const SystemConfigurationSettings settings = collect();
+    // Said first, as the save goes on without the printing keys.
+    if (SystemConfigurationService::skipsPrinting(settings)) {
         MessageBox::informationUntimed(this, SystemConfigurationService::printingMessage());
     }
-    if (!result.saved) {
-        using Field = SystemConfigurationService::Field;
-        const std::pair<Field, QLineEdit*> fields[] = {{Field::BirthdayNumber, m_birthday.number},
-                                                       {Field::BalanceNumber, m_balance.number},
-                                                       {Field::TimeNumber, m_time.number},
-                                                       {Field::ValidNumber, m_valid.number}};
-        MessageBox::information(this, result.error);
-        for (const auto& [field, edit] : fields) {
-            if (field == result.focus) {
-                edit->setFocus();
-                edit->selectAll();
-            }
-        }
+    const auto result = SystemConfigurationService(m_context).save(settings);
+    if (!result) {
+        refuse(result.refusal());
         return;
     }
     MessageBox::information(this, QStringLiteral("保存成功!"));
     if (m_autoClose->isChecked()) {
         accept();
+    }
+}
+
+void SystemConfiguration::refuse(const Refusal& refusal)
+{
+    showRefusal(this, refusal);
+    if (!refusal.hasFocus()) {
+        return;
+    }
+    using Field = SystemConfigurationService::Field;
+    const std::pair<Field, QLineEdit*> fields[] = {{Field::BirthdayNumber, m_birthday.number},
+                                                   {Field::BalanceNumber, m_balance.number},
+                                                   {Field::TimeNumber, m_time.number},
+                                                   {Field::ValidNumber, m_valid.number}};
+    for (const auto& [field, edit] : fields) {
+        if (field == refusal.focusAs<Field>()) {
+            edit->setFocus();
+            edit->selectAll();
+        }
     }
 }
 
@@ -338,9 +350,10 @@ void SystemConfiguration::done(int result)
 {
     // done() runs for every way out (close box, Esc, auto-close): the
     // "自动关闭窗口" state is kept each time.
-    if (const auto error =
-            SystemConfigurationService(m_context).saveAutoClose(m_autoClose->isChecked())) {
-        MessageBox::information(this, *error);
+    if (const auto saved =
+            SystemConfigurationService(m_context).saveAutoClose(m_autoClose->isChecked());
+        !saved) {
+        showRefusal(this, saved.refusal());
     }
     QDialog::done(result);
 }

@@ -43,6 +43,8 @@ private:
     void fill(const SystemConfigurationSettings& settings);
     SystemConfigurationSettings collect() const;
     void save();
+    // Shows why the save did not happen and focuses the field named.
+    void refuse(const Refusal& refusal);
     void editTemplate();
     void openSmsAccount();
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/shell/unit_info_service.h"
+#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/message_box.h"
 
 namespace {
@@ -72,12 +73,15 @@ UnitName::UnitName(AppContext& context, QWidget* parent) : QDialog(parent), m_co
     connect(save, &QPushButton::clicked, this, &UnitName::save);
     connect(m_return, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (const std::optional<UnitInfo> info = UnitInfoService(m_context).load()) {
+    const Result<UnitInfo> info = UnitInfoService(m_context).load();
+    if (info) {
         m_unitName->setText(info->unitName);
         m_address->setPlainText(info->address);
         m_manager->setText(info->manager);
         m_tel->setText(info->tel);
         m_email->setText(info->email);
+    } else if (info.isError()) {
+        showRefusal(this, info.refusal());
     }
     m_return->setFocus();
 }
@@ -86,29 +90,31 @@ void UnitName::save()
 {
     const UnitInfo info{m_unitName->text(), m_address->toPlainText(), m_manager->text(),
                         m_tel->text(), m_email->text()};
-    const UnitInfoService::SaveResult result = UnitInfoService(m_context).save(info);
-    if (result.saved) {
+    const Result<> saved = UnitInfoService(m_context).save(info);
+    if (saved) {
         MessageBox::information(this, QStringLiteral("保存成功!"));
         return;
     }
-    using Field = UnitInfoService::Field;
-    const struct {
-        Field field;
-        QWidget* widget;
-        const char16_t* prompt;
-    } fields[] = {
-        {Field::UnitName, m_unitName, u"请输入单位名称!"},
-        {Field::Address, m_address, u"请输入单位地址!"},
-        {Field::Manager, m_manager, u"请输入负责人!"},
-        {Field::Tel, m_tel, u"请输入电话!"},
-        {Field::Email, m_email, u"请输入电子邮箱!"},
-    };
-    for (const auto& f : fields) {
-        if (f.field == result.focus) {
-            MessageBox::information(this, QString::fromUtf16(f.prompt));
-            f.widget->setFocus();
-            return;
-        }
+    showRefusal(this, saved.refusal());
+    if (!saved.refusal().hasFocus()) {
+        return;
     }
-    MessageBox::information(this, result.error);
+    using Field = UnitInfoService::Field;
+    switch (saved.refusal().focusAs<Field>()) {
+        case Field::UnitName:
+            m_unitName->setFocus();
+            break;
+        case Field::Address:
+            m_address->setFocus();
+            break;
+        case Field::Manager:
+            m_manager->setFocus();
+            break;
+        case Field::Tel:
+            m_tel->setFocus();
+            break;
+        case Field::Email:
+            m_email->setFocus();
+            break;
+    }
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/shell/user_configuration_service.h"
+#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/message_box.h"
 
 UserConfiguration::UserConfiguration(AppContext& context, QWidget* parent)
@@ -55,11 +56,8 @@ UserConfiguration::UserConfiguration(AppContext& context, QWidget* parent)
     bottom->addWidget(back);
     layout->addLayout(bottom);
 
-    // Combined payment happens in the change window: without it there is none.
-    connect(m_showWindows, &QCheckBox::toggled, this, [this](bool on) {
-        if (!on) {
-            m_federationMode->setChecked(false);
-        }
+    connect(m_showWindows, &QCheckBox::toggled, this, [this] {
+        m_federationMode->setChecked(UserConfigurationService::withRules(collect()).federationMode);
     });
     connect(save, &QPushButton::clicked, this, &UserConfiguration::save);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
@@ -73,7 +71,7 @@ UserConfiguration::UserConfiguration(AppContext& context, QWidget* parent)
     m_autoClose->setChecked(s.autoClose);
 }
 
-void UserConfiguration::save()
+UserConfigurationSettings UserConfiguration::collect() const
 {
     UserConfigurationSettings s;
     s.showWindows = m_showWindows->isChecked();
@@ -81,8 +79,14 @@ void UserConfiguration::save()
     s.inventoryOverrun = m_inventoryOverrun->isChecked();
     s.spendingAmount = m_spendingAmount->isChecked();
     s.federationMode = m_federationMode->isChecked();
-    if (const auto error = UserConfigurationService(m_context).save(s)) {
-        MessageBox::information(this, *error);
+    s.autoClose = m_autoClose->isChecked();
+    return s;
+}
+
+void UserConfiguration::save()
+{
+    if (const auto saved = UserConfigurationService(m_context).save(collect()); !saved) {
+        refuse(saved.refusal());
         return;
     }
     MessageBox::information(this, QStringLiteral("保存成功!"));
@@ -91,11 +95,21 @@ void UserConfiguration::save()
     }
 }
 
+void UserConfiguration::refuse(const Refusal& refusal)
+{
+    showRefusal(this, refusal);
+    if (refusal.hasFocus() && refusal.focusAs<UserConfigurationService::Field>() ==
+                                  UserConfigurationService::Field::FederationMode) {
+        m_federationMode->setFocus();
+    }
+}
+
 void UserConfiguration::done(int result)
 {
-    if (const auto error =
-            UserConfigurationService(m_context).saveAutoClose(m_autoClose->isChecked())) {
-        MessageBox::information(this, *error);
+    if (const auto saved =
+            UserConfigurationService(m_context).saveAutoClose(m_autoClose->isChecked());
+        !saved) {
+        showRefusal(this, saved.refusal());
     }
     QDialog::done(result);
 }

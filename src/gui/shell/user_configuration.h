@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "core/shell/user_configuration_service.h"
+
 class AppContext;
 class QCheckBox;
 
@@ -15,7 +17,10 @@ public:
     void done(int result) override;
 
 private:
+    UserConfigurationSettings collect() const;
     void save();
+    // Shows why the save did not happen and focuses the box named.
+    void refuse(const Refusal& refusal);
 
     AppContext& m_context;
     QCheckBox* m_showWindows = nullptr;

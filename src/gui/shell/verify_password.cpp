@@ -9,7 +9,7 @@
 
 #include "core/shell/app_context.h"
 #include "core/shell/login_service.h"
-#include "gui/widgets/message_box.h"
+#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/window_dragger.h"
 
 VerifyPassword::VerifyPassword(AppContext& context, QString cardCode, QWidget* parent)
@@ -55,19 +55,15 @@ VerifyPassword::VerifyPassword(AppContext& context, QString cardCode, QWidget* p
 
 void VerifyPassword::verify()
 {
-    if (m_password->text().isEmpty()) {
-        m_password->setFocus();
+    const Result<> verified = LoginService(m_context.database().connection())
+                                  .verifyMemberPassword(m_cardCode, m_password->text());
+    if (verified) {
+        accept();
         return;
     }
-    if (m_cardCode.isEmpty()) {
-        return;
-    }
-    LoginService service(m_context.database().connection());
-    if (!service.verifyMemberPassword(m_cardCode, m_password->text())) {
-        MessageBox::information(this, QStringLiteral("密码验证失败!"));
+    showRefusal(this, verified.refusal());
+    if (verified.refusal().hasFocus()) {
         m_password->selectAll();
         m_password->setFocus();
-        return;
     }
-    accept();
 }

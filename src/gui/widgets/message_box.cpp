@@ -68,7 +68,9 @@ void MessageBox::informationUntimed(QWidget* parent, const QString& text)
 
 void MessageBox::plain(QWidget* parent, const QString& text)
 {
-    const QString title = QApplication::applicationDisplayName();
+    // The program's title; no application display name is set (Qt would
+    // append it to every window title).
+    const QString title = QStringLiteral("会员卡务中心");
     if (!record(Kind::Plain, title, text, 0)) {
         showInformation(parent, title, text, 0, QMessageBox::NoIcon);
     }
@@ -77,7 +79,7 @@ void MessageBox::plain(QWidget* parent, const QString& text)
 void MessageBox::notice(QWidget* parent, const QString& title, const QString& text)
 {
     if (!record(Kind::Notice, title, text, 0)) {
-        showInformation(parent, title, text, 0);
+        showInformation(parent, title, text, 0, QMessageBox::NoIcon);
     }
 }
 

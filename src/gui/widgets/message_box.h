@@ -30,7 +30,7 @@ public:
     static void informationUntimed(QWidget* parent, const QString& text);
     // A plain box titled with the application title.
     static void plain(QWidget* parent, const QString& text);
-    // A box with an own title and an OK button, not timed.
+    // A box with an own title, an OK button and no icon, not timed.
     static void notice(QWidget* parent, const QString& title, const QString& text);
     // Yes/No; true unless the answer is No.
     static bool question(QWidget* parent, const QString& title, const QString& text);

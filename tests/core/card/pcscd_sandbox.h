@@ -14,8 +14,21 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <csignal>
+
+// A reader test that cannot run here skips, except where
+// CORVANTIS_REQUIRE_PCSCD=1 (CI): there it fails, so a lost pcscd, driver or
+// namespace never turns into a quiet green run.
+#define PCSCD_UNAVAILABLE(reason)                                          \
+    do {                                                                   \
+        const QByteArray pcscdReason = (reason).toLocal8Bit();             \
+        if (PcscdSandbox::required()) {                                    \
+            QFAIL(pcscdReason.constData());                                \
+        }                                                                  \
+        QSKIP(pcscdReason.constData());                                    \
+    } while (false)
 
 class PcscdSandbox {
 public:
@@ -35,6 +48,8 @@ public:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(4000))
                                               : QString();
     }
+
+    static bool required() { return qEnvironmentVariableIntValue("CORVANTIS_REQUIRE_PCSCD") == 1; }
 
     // Why the daemon cannot run here at all; empty when it can.
     static QString whyNotAvailable()

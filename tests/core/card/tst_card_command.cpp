@@ -1,4 +1,6 @@
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/card/card_service.h"
@@ -42,9 +44,21 @@ class TestCardCommand : public QObject {
 
 private slots:
     void cardsComeAndGo();
+    void emptyFolderGetsItsDatabase();
     void badArguments_data();
     void badArguments();
 };
+
+// The command lays in a whole installation, so the program can start there.
+void TestCardCommand::emptyFolderGetsItsDatabase()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = runCli(dir.path(), args("blank 04A1B2C3"));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("Sysconfig.ini"))));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("DataBase/SoftBase.mdb"))));
+}
 
 void TestCardCommand::cardsComeAndGo()
 {

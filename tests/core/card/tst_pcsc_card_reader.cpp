@@ -71,7 +71,7 @@ void TestPcscCardReader::initTestCase()
 {
     const QString missing = PcscdSandbox::whyNotAvailable();
     if (!missing.isEmpty()) {
-        QSKIP(qPrintable(QStringLiteral("pcscd cannot be started: ") + missing));
+        PCSCD_UNAVAILABLE(QStringLiteral("pcscd cannot be started: ") + missing);
     }
     if (::geteuid() != 0) {
         // Namespaces need root; as root of a user namespace of its own the
@@ -84,9 +84,9 @@ void TestPcscCardReader::initTestCase()
             {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("true")});
         if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
             probe.exitCode() != 0) {
-            QSKIP(qPrintable(QStringLiteral("pcscd cannot be started: not root, and no user "
-                                            "namespace either (unshare --user): ") +
-                             QString::fromLocal8Bit(probe.readAll())));
+            PCSCD_UNAVAILABLE(QStringLiteral("pcscd cannot be started: not root, and no user "
+                                             "namespace either (unshare --user): ") +
+                              QString::fromLocal8Bit(probe.readAll()));
         }
         QProcess again;
         again.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
@@ -111,7 +111,7 @@ void TestPcscCardReader::initTestCase()
     qputenv("PCSCLITE_CSOCK_NAME", m_pcscd->socketPath().toLocal8Bit());
     QString error;
     if (!m_pcscd->start(true, &error)) {
-        QSKIP(qPrintable(QStringLiteral("pcscd cannot be started here: ") + error));
+        PCSCD_UNAVAILABLE(QStringLiteral("pcscd cannot be started here: ") + error);
     }
     m_card = std::make_unique<VirtualMifareCard>();
     m_secondCard = std::make_unique<VirtualMifareCard>();

@@ -19,6 +19,12 @@ Decimal dec(const QString& text)
 
 // 38 nines: the largest mantissa held.
 const QString Largest = QString(38, u'9');
+// 90 and 10^-36: aligning 180 to it needs more than 128 bits.
+const QString NinetyAndTiny = u"90."_s + QString(35, u'0') + u"1"_s;
+const QString TinyAndNines = u"89."_s + QString(36, u'9');
+// 4 * 10^37 and 9 * 10^37: the operands of 128-bit products that overflow.
+const QString FourE37 = u"4"_s + QString(37, u'0');
+const QString NineE37 = u"9"_s + QString(37, u'0');
 
 }  // namespace
 
@@ -46,6 +52,8 @@ private slots:
     void divisionByZero();
     void overflow_data();
     void overflow();
+    void refused_data();
+    void refused();
     void doubles();
 };
 
@@ -162,6 +170,21 @@ void TestDecimal::arithmetic_data()
     QTest::newRow("mul by zero") << u"-2.5"_s << QChar(u'*') << u"0"_s << u"0"_s;
     QTest::newRow("mul money by rate") << u"999999999999999.99"_s << QChar(u'*') << u"0.12345678"_s
                                        << u"123456779999999.9987654322"_s;
+
+    // Intermediates wider than 128 bits whose results fit.
+    QTest::newRow("add aligns wide")
+        << u"180"_s << QChar(u'+') << (u"-"_s + NinetyAndTiny) << TinyAndNines;
+    QTest::newRow("sub aligns wide") << u"180"_s << QChar(u'-') << NinetyAndTiny << TinyAndNines;
+    QTest::newRow("add wide, negative first")
+        << u"-180"_s << QChar(u'+') << NinetyAndTiny << (u"-"_s + TinyAndNines);
+    QTest::newRow("add wide, larger second")
+        << NinetyAndTiny << QChar(u'+') << u"-180"_s << (u"-"_s + TinyAndNines);
+    QTest::newRow("mul wide, zeros dropped")
+        << u"0.5"_s << QChar(u'*') << FourE37 << (u"2"_s + QString(37, u'0'));
+    QTest::newRow("mul wide, negative") << u"-1.2"_s << QChar(u'*') << (u"5"_s + QString(37, u'0'))
+                                        << (u"-6"_s + QString(37, u'0'));
+    QTest::newRow("mul wide, both negative")
+        << u"-0.25"_s << QChar(u'*') << (u"-"_s + FourE37) << (u"1"_s + QString(37, u'0'));
 }
 
 void TestDecimal::arithmetic()
@@ -251,6 +274,12 @@ void TestDecimal::rounded_data()
     QTest::newRow("hundreds half down") << u"1250"_s << -2 << u"1200"_s;
     QTest::newRow("hundreds half up") << u"1350"_s << -2 << u"1400"_s;
     QTest::newRow("huge drop") << (u"0."_s + QString(36, u'9')) << -5 << u"0"_s;
+    QTest::newRow("to 10^38") << (u"4"_s + QString(37, u'0')) << -38 << u"0"_s;
+    QTest::newRow("to 10^39") << Largest << -39 << u"0"_s;
+    QTest::newRow("coarsest places") << Largest << std::numeric_limits<int>::min() << u"0"_s;
+    QTest::newRow("coarsest places, decimals")
+        << (u"-0."_s + QString(35, u'0') + u"1"_s) << std::numeric_limits<int>::min() << u"0"_s;
+    QTest::newRow("finest places") << u"-12.5"_s << std::numeric_limits<int>::max() << u"-12.5"_s;
 }
 
 void TestDecimal::rounded()
@@ -321,6 +350,29 @@ void TestDecimal::divided_data()
     QTest::newRow("decimal divisor") << u"100"_s << u"0.25"_s << 0 << u"400"_s;
     QTest::newRow("decimal dividend") << u"0.001"_s << u"4"_s << 8 << u"0.00025"_s;
     QTest::newRow("exact stays exact") << u"9.9"_s << u"3.3"_s << 2 << u"3"_s;
+
+    // Scaled operands wider than 128 bits.
+    QTest::newRow("wide dividend, exact") << u"1000"_s << u"8"_s << 36 << u"125"_s;
+    QTest::newRow("wide dividend, negative") << u"-1000"_s << u"8"_s << 36 << u"-125"_s;
+    QTest::newRow("wide dividend, negative divisor") << u"1000"_s << u"-8"_s << 36 << u"-125"_s;
+    QTest::newRow("wide, half down to even")
+        << (u"225"_s + QString(35, u'0')) << NineE37 << 1 << u"0.2"_s;
+    QTest::newRow("wide, half up to even")
+        << (u"675"_s + QString(35, u'0')) << NineE37 << 1 << u"0.8"_s;
+    QTest::newRow("wide, negative half")
+        << (u"-675"_s + QString(35, u'0')) << NineE37 << 1 << u"-0.8"_s;
+    QTest::newRow("wide, above half")
+        << (u"225"_s + QString(34, u'0') + u"1"_s) << NineE37 << 1 << u"0.3"_s;
+    QTest::newRow("wide, rounded to fit") << u"12345678901234567890123456789012345678"_s << u"8"_s
+                                          << 1 << u"1543209862654320986265432098626543209.8"_s;
+    QTest::newRow("more places than held, exact") << u"1"_s << u"8"_s << 40 << u"0.125"_s;
+    QTest::newRow("finest places, exact")
+        << u"1"_s << u"8"_s << std::numeric_limits<int>::max() << u"0.125"_s;
+    QTest::newRow("wide divisor, to zero") << u"7"_s << u"8"_s << -40 << u"0"_s;
+    QTest::newRow("coarsest places") << Largest << (u"0."_s + QString(35, u'0') + u"1"_s)
+                                     << std::numeric_limits<int>::min() << u"0"_s;
+    QTest::newRow("largest quotient, to 10^75")
+        << Largest << (u"0."_s + QString(35, u'0') + u"1"_s) << -75 << u"0"_s;
 }
 
 void TestDecimal::divided()
@@ -354,6 +406,9 @@ void TestDecimal::overflow_data()
                                << (u"1"_s + QString(20, u'0'));
     QTest::newRow("mul too many decimals") << (u"0."_s + QString(20, u'0') + u"1"_s) << QChar(u'*')
                                            << (u"0."_s + QString(20, u'0') + u"1"_s);
+    QTest::newRow("wide sum too long")
+        << u"180"_s << QChar(u'+') << (u"0."_s + QString(35, u'0') + u"1"_s);
+    QTest::newRow("wide product too long") << Largest << QChar(u'*') << u"0.5"_s;
 }
 
 void TestDecimal::overflow()
@@ -378,6 +433,37 @@ void TestDecimal::overflow()
             QVERIFY_THROWS_EXCEPTION(std::overflow_error, x * y);
             break;
     }
+}
+
+void TestDecimal::refused_data()
+{
+    // Roundings whose exact result has more digits than a Decimal holds;
+    // divisor empty for rounded().
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("divisor");
+    QTest::addColumn<int>("places");
+
+    QTest::newRow("rounded up to 10^38") << (u"6"_s + QString(37, u'0')) << QString() << -38;
+    QTest::newRow("rounded up past largest") << Largest << QString() << -1;
+    QTest::newRow("third to 37 places") << u"1"_s << u"3"_s << 37;
+    QTest::newRow("third to 40 places") << u"1"_s << u"3"_s << 40;
+    QTest::newRow("third to finest places") << u"1"_s << u"3"_s << std::numeric_limits<int>::max();
+    QTest::newRow("wide, 39 digits") << u"12345678901234567890123456789012345678"_s << u"8"_s << 2;
+    QTest::newRow("largest quotient, to 10^74")
+        << Largest << (u"0."_s + QString(35, u'0') + u"1"_s) << -74;
+}
+
+void TestDecimal::refused()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, divisor);
+    QFETCH(int, places);
+
+    if (divisor.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, dec(value).rounded(places));
+    else
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error,
+                                 Decimal::divided(dec(value), dec(divisor), places));
 }
 
 void TestDecimal::doubles()

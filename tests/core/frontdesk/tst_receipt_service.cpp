@@ -223,11 +223,11 @@ void TestReceiptService::values_data()
                        u"S_BMONEY=20"_s,
                        u"!D_CARDNO"_s};
     QTest::newRow("card issue with password")
-        << ReceiptInput(CardIssueReceipt{u"880003"_s, u"张三"_s, u"储值卡"_s, u"金卡"_s, true,
+        << ReceiptInput(CardIssueReceipt{u"880003"_s, u"张三"_s, u"储值/折扣卡"_s, u"金卡"_s, true,
                                          QDate(2014, 5, 12), QDate(2015, 5, 11), u"10"_s})
         << QStringList{u"D_CARDNO=880003"_s,
                        u"D_NAME=张三"_s,
-                       u"D_TYPE=储值卡"_s,
+                       u"D_TYPE=储值/折扣卡"_s,
                        u"D_Level=金卡"_s,
                        u"S_IsPW=启用密码消费"_s,
                        u"S_ActiveCardDate=2014/05/12"_s,
@@ -311,7 +311,9 @@ void TestReceiptService::commonValues()
 void TestReceiptService::shippedTemplates_data()
 {
     QTest::addColumn<ReceiptInput>("input");
-    QTest::addColumn<QStringList>("expected");  // in this order, blanks taken out
+    // The whole receipt, in this order, blanks taken out: a line the
+    // layout does not have fails as surely as a missing one.
+    QTest::addColumn<QStringList>("expected");
 
     const QStringList head = {u"星光超市"_s};
     const QStringList foot = {u"欢迎再次光临本店"_s, LongFooter};
@@ -360,19 +362,17 @@ void TestReceiptService::shippedTemplates_data()
                            u"收银员：cashier01"_s} +
                foot;
     QTest::newRow("card issue") << ReceiptInput(CardIssueReceipt{
-                                       u"880003"_s, u"张三"_s, u"储值卡"_s, u"金卡"_s, true,
+                                       u"880003"_s, u"张三"_s, u"储值/折扣卡"_s, u"金卡"_s, true,
                                        QDate(2014, 5, 12), QDate(2015, 5, 11), u"10"_s})
-                                << head +
-                                       QStringList{u"开卡日期:2014/05/1209:30:00"_s,
-                                                   u"会员编号:880003"_s,
-                                                   u"顾客姓名:张三"_s,
-                                                   u"卡片类型:储值卡"_s,
-                                                   u"会员级别:金卡"_s,
-                                                   u"会员密码:启用密码消费"_s,
-                                                   u"激活日期:2014/05/12"_s,
-                                                   u"有效日期:2015/05/11"_s,
-                                                   u"开卡费用:10元"_s,
-                                                   u"收银员:cashier01"_s} +
+                                << QStringList{u"开卡日期:2014/05/1209:30:00"_s,
+                                               u"会员编号:880003"_s,
+                                               u"顾客姓名:张三"_s,
+                                               u"会员级别:金卡"_s,
+                                               u"会员密码:启用密码消费"_s,
+                                               u"激活日期:2014/05/12"_s,
+                                               u"有效日期:2015/05/11"_s,
+                                               u"开卡费用:10元"_s,
+                                               u"收银员:cashier01"_s} +
                                        foot;
     QTest::newRow("deposit") << ReceiptInput(DepositReceipt{u"880005"_s, u"王五"_s, u"银卡"_s,
                                                             u"100.5"_s, u"50.25"_s, u"10"_s, u"5"_s,
@@ -458,10 +458,11 @@ void TestReceiptService::shippedTemplates()
     qsizetype at = 0;
     for (const QString& part : expected) {
         const qsizetype found = text.indexOf(part, at);
-        QVERIFY2(found >= 0,
-                 qPrintable(u"%1 not after position %2 in %3"_s.arg(part).arg(at).arg(text)));
+        QVERIFY2(found == at,
+                 qPrintable(u"%1 not at position %2 in %3"_s.arg(part).arg(at).arg(text)));
         at = found + part.size();
     }
+    QCOMPARE(text.mid(at), QString());
     QCOMPARE(PdfText::pageCount(pdf), 1);
 }
 
@@ -483,29 +484,42 @@ void TestReceiptService::missingTemplateIsReported()
 void TestReceiptService::pdfFolder_data()
 {
     QTest::addColumn<QString>("printName");
-    QTest::addColumn<QString>("folder");  // "<home>" stands for the installation
+    QTest::addColumn<QString>("folder");   // "<home>" stands for the installation
+    QTest::addColumn<QString>("caption");  // in the printer list
 
-    QTest::newRow("no printer named") << QString() << QString();
-    QTest::newRow("a printer") << u"EPSON TM-T82"_s << QString();
-    QTest::newRow("PDF") << u"PDF"_s << u"<home>/Receipts"_s;
-    QTest::newRow("pdf, any case, blanks") << u" pdf "_s << u"<home>/Receipts"_s;
-    QTest::newRow("a folder") << u"/srv/receipts/"_s << u"/srv/receipts"_s;
-    QTest::newRow("a Windows folder") << u"D:\\小票"_s << u"D:/小票"_s;
+    QTest::newRow("no printer named") << QString() << QString() << QString();
+    QTest::newRow("a printer") << u"EPSON TM-T82"_s << QString() << u"EPSON TM-T82"_s;
+    // Windows network printers and printers called PDF are printers.
+    QTest::newRow("a network printer")
+        << u"\\\\server\\receipts"_s << QString() << u"\\\\server\\receipts"_s;
+    QTest::newRow("a name with slashes") << u"/srv/receipts/"_s << QString() << u"/srv/receipts/"_s;
+    QTest::newRow("a printer called PDF") << u"PDF"_s << QString() << u"PDF"_s;
+    QTest::newRow("the PDF entry") << u"pdf:"_s << u"<home>/Receipts"_s << u"PDF文件"_s;
+    QTest::newRow("the PDF entry by hand") << u" PDF: "_s << u"<home>/Receipts"_s << u"PDF文件"_s;
+    QTest::newRow("a folder of its own")
+        << u"pdf:/srv/receipts/"_s << u"/srv/receipts"_s
+        << u"PDF文件（%1）"_s.arg(QDir::toNativeSeparators(u"/srv/receipts/"_s));
+    QTest::newRow("a folder inside the installation")
+        << u"pdf:小票\\五月"_s << u"<home>/小票/五月"_s
+        << u"PDF文件（%1）"_s.arg(QDir::toNativeSeparators(u"小票\\五月"_s));
 }
 
 void TestReceiptService::pdfFolder()
 {
     QFETCH(QString, printName);
     QFETCH(QString, folder);
+    QFETCH(QString, caption);
 
     m_home->context().flags.PrintName = printName;
     folder.replace(u"<home>"_s, m_home->root());
     QCOMPARE(ReceiptService(m_home->context()).pdfFolder(), folder);
+    QCOMPARE(ReceiptService::isPdfTarget(printName), !folder.isEmpty());
+    QCOMPARE(ReceiptService::targetCaption(printName), caption);
 }
 
 void TestReceiptService::pdfFilesNeverOverwrite()
 {
-    m_home->context().flags.PrintName = m_home->root() + u"/out"_s;
+    m_home->context().flags.PrintName = ReceiptService::pdfTarget(m_home->root() + u"/out"_s);
     const ReceiptService service(m_home->context());
     const QString first = service.pdfFilePath(ReceiptKind::Sale);
     QCOMPARE(first, m_home->root() + u"/out/MConsumer_20140512093000.pdf"_s);

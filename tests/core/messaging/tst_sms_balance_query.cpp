@@ -1,6 +1,8 @@
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/messaging/sms_account_service.h"
+#include "core/messaging/sms_balance_query.h"
 #include "support/local_http_server.h"
 #include "support/temp_installation.h"
 
@@ -21,6 +23,9 @@ private slots:
     void noReply();
 
 private:
+    // Runs the query on the event loop until it finishes.
+    Result<SmsBalanceReply> query(const SmsAccountService::Account& account);
+
     std::unique_ptr<TempInstallation> m_home;
     std::unique_ptr<LocalHttpServer> m_server;
 };
@@ -40,12 +45,22 @@ void TestSmsBalanceQuery::cleanup()
     m_home.reset();
 }
 
+Result<SmsBalanceReply> TestSmsBalanceQuery::query(const SmsAccountService::Account& account)
+{
+    QObject owner;
+    SmsBalanceQuery* pending = SmsAccountService(m_home->context()).queryBalance(account, &owner);
+    QSignalSpy finished(pending, &SmsBalanceQuery::finished);
+    [&] {
+        QVERIFY(!pending->isFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+    }();
+    return pending->result();
+}
+
 void TestSmsBalanceQuery::requestFields()
 {
     m_server->setReply("result=\"1\"");
-    const auto query =
-        SmsAccountService(m_home->context()).queryBalance({u" shop 01 "_s, u" 钥匙 "_s});
-    QVERIFY(query.ok);
+    QVERIFY(query({u" shop 01 "_s, u" 钥匙 "_s}).ok());
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(m_server->requests().first().path, "/OpenPlatform/OpenApi"_ba);
     QCOMPARE(m_server->requests().first().body,
@@ -95,10 +110,10 @@ void TestSmsBalanceQuery::resultCodes()
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
     m_server->setReply(reply);
-    const auto query = SmsAccountService(m_home->context()).queryBalance({u"a"_s, u"k"_s});
-    QVERIFY2(query.ok, qPrintable(query.error));
-    QCOMPARE(query.reply.message.value_or(QString()), message);
-    QCOMPARE(query.reply.message.has_value(), !message.isNull());
+    const Result<SmsBalanceReply> result = query({u"a"_s, u"k"_s});
+    QVERIFY(result.ok());
+    QCOMPARE(result->message.value_or(QString()), message);
+    QCOMPARE(result->message.has_value(), !message.isNull());
 }
 
 void TestSmsBalanceQuery::remain_data()
@@ -135,21 +150,19 @@ void TestSmsBalanceQuery::remain()
     QFETCH(QString, label);
     QFETCH(bool, unreadable);
     m_server->setReply(reply);
-    const auto query = SmsAccountService(m_home->context()).queryBalance({u"a"_s, u"k"_s});
-    QVERIFY2(query.ok, qPrintable(query.error));
-    QCOMPARE(query.reply.remainLabel.value_or(QString()), label);
-    QCOMPARE(query.reply.remainLabel.has_value(), !label.isNull());
-    QCOMPARE(query.reply.remainUnreadable, unreadable);
+    const Result<SmsBalanceReply> result = query({u"a"_s, u"k"_s});
+    QVERIFY(result.ok());
+    QCOMPARE(result->remainLabel.value_or(QString()), label);
+    QCOMPARE(result->remainLabel.has_value(), !label.isNull());
+    QCOMPARE(result->remainUnreadable, unreadable);
 }
 
 void TestSmsBalanceQuery::noReply()
 {
     m_server->setRawReply("garbage");
-    const auto query = SmsAccountService(m_home->context()).queryBalance({u"a"_s, u"k"_s});
-    QVERIFY(!query.ok);
-    QVERIFY(!query.error.isEmpty());
-    QVERIFY(!query.reply.message);
-    QVERIFY(!query.reply.remainLabel);
+    const Result<SmsBalanceReply> result = query({u"a"_s, u"k"_s});
+    QVERIFY(result.isError());
+    QVERIFY(result.refusal().message.startsWith(u"短信网关请求失败："_s));
 }
 
 QTEST_MAIN(TestSmsBalanceQuery)

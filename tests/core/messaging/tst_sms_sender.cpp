@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
 #include "core/messaging/http_sms_gateway.h"
 #include "core/messaging/sms_sender.h"
+#include "core/messaging/sms_sending.h"
 #include "core/messaging/sms_template.h"
 #include "support/local_http_server.h"
 #include "support/temp_installation.h"
@@ -13,6 +15,7 @@ using namespace Qt::StringLiterals;
 namespace SMS = SysconfigKeys::SMS;
 
 Q_DECLARE_METATYPE(SmsKind)
+Q_DECLARE_METATYPE(SmsSender::Decision)
 Q_DECLARE_METATYPE(SysconfigKeys::Key)
 
 namespace {
@@ -48,10 +51,13 @@ private slots:
     void kinds();
     void requestAndLogLine();
     void failedRequestIsReportedAndNotLogged();
+    void logThatCannotBeWrittenIsReported();
 
 private:
-    void addMember(const QString& no, const QString& name, const QString& balance,
-                   const QString& counts);
+    void addMember(const QString& no, const QString& name, qint64 balanceFen, int counts);
+    // Sends and waits on the event loop for the outcome; null when the
+    // sender had nothing to send.
+    std::optional<Result<SmsDelivery>> sendAndWait(SmsKind kind, const SmsValues& values);
     SmsValues values(const QString& amount = u"28.3"_s) const
     {
         return {Phone, u"1001"_s, u"张三"_s, amount};
@@ -69,7 +75,7 @@ void TestSmsSender::init()
     QVERIFY(m_server->listen());
     m_server->setReply("<xml result=\"1\"/>");
     m_home->setConfig(SMS::Gateway, m_server->baseUrl());
-    addMember(u"1001"_s, u"张三"_s, u"71.7"_s, u"4"_s);
+    addMember(u"1001"_s, u"张三"_s, 7170, 4);
 }
 
 void TestSmsSender::cleanup()
@@ -78,17 +84,33 @@ void TestSmsSender::cleanup()
     m_home.reset();
 }
 
-void TestSmsSender::addMember(const QString& no, const QString& name, const QString& balance,
-                              const QString& counts)
+void TestSmsSender::addMember(const QString& no, const QString& name, qint64 balanceFen, int counts)
 {
     QSqlQuery query(m_home->db());
     QVERIFY(
         query.prepare(u"INSERT INTO CustomerInfo (CardsName1, CName1, TEL1, Balance, Budget1) "
                       "VALUES (?, ?, ?, ?, ?)"_s));
-    for (const QString& v : {no, name, Phone, balance, counts}) {
+    for (const QVariant& v :
+         {QVariant(no), QVariant(name), QVariant(Phone), QVariant(balanceFen), QVariant(counts)}) {
         query.addBindValue(v);
     }
     QVERIFY(query.exec());
+}
+
+std::optional<Result<SmsDelivery>> TestSmsSender::sendAndWait(SmsKind kind, const SmsValues& values)
+{
+    QObject owner;
+    SmsSending* sending = SmsSender(m_home->context()).send(kind, values, &owner);
+    if (sending == nullptr) {
+        return std::nullopt;
+    }
+    QSignalSpy finished(sending, &SmsSending::finished);
+    [&] {
+        // Never inside send(): the caller connects first.
+        QVERIFY(!sending->isFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+    }();
+    return sending->result();
 }
 
 void TestSmsSender::expansion_data()
@@ -138,37 +160,30 @@ void TestSmsSender::expansion()
 
 void TestSmsSender::decision_data()
 {
-    QTest::addColumn<QString>("sendSwitch");  // empty: key absent
+    using D = SmsSender::Decision;
+    QTest::addColumn<QString>("sendSwitch");  // null: key absent
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QString>("phone");
-    QTest::addColumn<bool>("answer");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("sent");
+    QTest::addColumn<SmsSender::Decision>("decision");
 
     const QString t = u"余额#元"_s;
-    QTest::newRow("switch off") << u"0"_s << u"1"_s << t << Phone << true << false << false;
-    QTest::newRow("switch absent") << QString() << u"1"_s << t << Phone << true << false << false;
-    QTest::newRow("mode 1 sends at once")
-        << u"1"_s << u"1"_s << t << Phone << false << false << true;
-    QTest::newRow("mode 0 asks, yes") << u"1"_s << u"0"_s << t << Phone << true << true << true;
-    QTest::newRow("mode 0 asks, no") << u"1"_s << u"0"_s << t << Phone << false << true << false;
-    QTest::newRow("mode absent asks") << u"1"_s << QString() << t << Phone << true << true << true;
-    QTest::newRow("mode 2 sends at once")
-        << u"1"_s << u"2"_s << t << Phone << false << false << true;
-    QTest::newRow("mode not a number asks")
-        << u"1"_s << u"x"_s << t << Phone << false << true << false;
-    QTest::newRow("10-digit phone")
-        << u"1"_s << u"1"_s << t << u"1381234567"_s << true << false << false;
+    QTest::newRow("switch off") << u"0"_s << u"1"_s << t << Phone << D::Skip;
+    QTest::newRow("switch absent") << QString() << u"1"_s << t << Phone << D::Skip;
+    QTest::newRow("mode 1 sends at once") << u"1"_s << u"1"_s << t << Phone << D::Send;
+    QTest::newRow("mode 0 asks") << u"1"_s << u"0"_s << t << Phone << D::Ask;
+    QTest::newRow("mode absent asks") << u"1"_s << QString() << t << Phone << D::Ask;
+    QTest::newRow("mode 2 sends at once") << u"1"_s << u"2"_s << t << Phone << D::Send;
+    QTest::newRow("mode not a number asks") << u"1"_s << u"x"_s << t << Phone << D::Ask;
+    QTest::newRow("10-digit phone") << u"1"_s << u"1"_s << t << u"1381234567"_s << D::Skip;
     QTest::newRow("phone not starting with 1")
-        << u"1"_s << u"1"_s << t << u"23812345678"_s << true << false << false;
-    QTest::newRow("empty phone") << u"1"_s << u"1"_s << t << QString() << true << false << false;
+        << u"1"_s << u"1"_s << t << u"23812345678"_s << D::Skip;
+    QTest::newRow("empty phone") << u"1"_s << u"1"_s << t << QString() << D::Skip;
     QTest::newRow("phone with blanks around")
-        << u"1"_s << u"1"_s << t << u" 13812345678 "_s << true << false << true;
+        << u"1"_s << u"1"_s << t << u" 13812345678 "_s << D::Send;
     QTest::newRow("empty template, nothing to ask")
-        << u"1"_s << u"0"_s << QString() << Phone << true << false << false;
-    QTest::newRow("blank template")
-        << u"1"_s << u"1"_s << u"   "_s << Phone << true << false << false;
+        << u"1"_s << u"0"_s << QString() << Phone << D::Skip;
+    QTest::newRow("blank template") << u"1"_s << u"1"_s << u"   "_s << Phone << D::Skip;
 }
 
 void TestSmsSender::decision()
@@ -177,9 +192,7 @@ void TestSmsSender::decision()
     QFETCH(QString, mode);
     QFETCH(QString, templ);
     QFETCH(QString, phone);
-    QFETCH(bool, answer);
-    QFETCH(bool, asked);
-    QFETCH(bool, sent);
+    QFETCH(SmsSender::Decision, decision);
 
     if (!sendSwitch.isNull()) {
         m_home->setConfig(SMS::SpendingSend, sendSwitch);
@@ -191,18 +204,15 @@ void TestSmsSender::decision()
         m_home->setConfig(SMS::SpendingInfo, templ);
     }
 
-    bool wasAsked = false;
     SmsValues v = values();
     v.phone = phone;
-    const SmsOutcome outcome = SmsSender(m_home->context()).sendSaleMessage(v, [&] {
-        wasAsked = true;
-        return answer;
-    });
-
-    QCOMPARE(wasAsked, asked);
-    QCOMPARE(outcome.status == SmsOutcome::Status::Sent, sent);
-    QCOMPARE(m_server->requests().size(), sent ? 1 : 0);
-    if (sent) {
+    QCOMPARE(SmsSender(m_home->context()).decide(SmsKind::Sale, phone), decision);
+    // Whatever the caller asked: a message that must not go never goes.
+    const auto outcome = sendAndWait(SmsKind::Sale, v);
+    QCOMPARE(outcome.has_value(), decision != SmsSender::Decision::Skip);
+    QCOMPARE(m_server->requests().size(), outcome ? 1 : 0);
+    if (outcome) {
+        QVERIFY(outcome->ok());
         QCOMPARE(decodedField(m_server->requests().first().body, "m"), Phone);
     }
 }
@@ -240,17 +250,16 @@ void TestSmsSender::kinds()
     }
     m_home->setConfig(sendKey, u"1"_s);
     m_home->setConfig(modeKey, u"1"_s);
-    SmsSender sender(m_home->context());
 
     // The count template is only ever written by hand: without it, no message.
     if (kind == SmsKind::CountConsumption) {
-        QCOMPARE(sender.send(kind, values(u"5"_s), {}).status, SmsOutcome::Status::NotSent);
+        QVERIFY(!sendAndWait(kind, values(u"5"_s)));
         QCOMPARE(m_server->requests().size(), 0);
     }
     m_home->setConfig(infoKey, u"@:-:&:#"_s);
-    const SmsOutcome outcome = sender.send(kind, values(u"5"_s), {});
-    QCOMPARE(outcome.status, SmsOutcome::Status::Sent);
-    QCOMPARE(outcome.text, message);
+    const auto outcome = sendAndWait(kind, values(u"5"_s));
+    QVERIFY(outcome && outcome->ok());
+    QCOMPARE(outcome->value().text, message);
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(decodedField(m_server->requests().first().body, "c"), message);
 }
@@ -269,12 +278,15 @@ void TestSmsSender::requestAndLogLine()
 
     // The sale has already moved the balance: the message shows the new one.
     QSqlQuery update(m_home->db());
-    QVERIFY(update.exec(u"UPDATE CustomerInfo SET Balance = 43.4 WHERE CardsName1 = '1001'"_s));
-    SmsSender sender(m_home->context());
-    QCOMPARE(sender.sendSaleMessage(values(), {}).status, SmsOutcome::Status::Sent);
+    QVERIFY(update.exec(u"UPDATE CustomerInfo SET Balance = 4340 WHERE CardsName1 = '1001'"_s));
+    auto outcome = sendAndWait(SmsKind::Sale, values());
+    QVERIFY(outcome && outcome->ok());
+    QCOMPARE(outcome->value().reply, u"<xml result=\"1\"/>"_s);
+    QCOMPARE(outcome->value().logError, QString());
     m_home->clock().advanceSeconds(65);
     m_server->setReply("second reply");
-    QCOMPARE(sender.sendSaleMessage(values(), {}).status, SmsOutcome::Status::Sent);
+    outcome = sendAndWait(SmsKind::Sale, values());
+    QVERIFY(outcome && outcome->ok());
 
     QCOMPARE(m_server->requests().size(), 2);
     QCOMPARE(m_server->requests().first().body,
@@ -296,11 +308,36 @@ void TestSmsSender::failedRequestIsReportedAndNotLogged()
     m_server->setSilent();
     m_home->context().setSmsGateway(std::make_shared<HttpSmsGateway>(m_server->baseUrl(), 200));
 
-    const SmsOutcome outcome = SmsSender(m_home->context()).sendDepositMessage(values(), {});
-    QCOMPARE(outcome.status, SmsOutcome::Status::Failed);
-    QVERIFY(!outcome.error.isEmpty());
+    const auto outcome = sendAndWait(SmsKind::Deposit, values());
+    QVERIFY(outcome);
+    QVERIFY(outcome->isError());
+    QCOMPARE(outcome->refusal().message, u"短信网关在0.2秒内没有回应"_s);
     QCOMPARE(m_server->requests().size(), 1);
     QVERIFY(!QFile::exists(m_home->context().installation().logFolder() + u"/Log20140512.txt"_s));
+}
+
+void TestSmsSender::logThatCannotBeWrittenIsReported()
+{
+    m_home->setConfig(SMS::AddingSend, u"1"_s);
+    m_home->setConfig(SMS::AddingMode, u"1"_s);
+    m_home->setConfig(SMS::AddingInfo, u"欢迎-"_s);
+    // A file where the Log folder should be.
+    const QString logFolder = m_home->context().installation().logFolder();
+    QVERIFY(QDir(logFolder).removeRecursively());
+    QFile blocker(logFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QObject owner;
+    SmsSending* sending = SmsSender(m_home->context()).send(SmsKind::CardIssue, values(), &owner);
+    QVERIFY(sending != nullptr);
+    QSignalSpy finished(sending, &SmsSending::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+    // The message went: that is what counts, the missing line is told.
+    QVERIFY(sending->result().ok());
+    QVERIFY(!sending->result()->logError.isEmpty());
+    QVERIFY2(sending->notice().startsWith(u"短信已发送，但"_s), qPrintable(sending->notice()));
+    QCOMPARE(m_server->requests().size(), 1);
 }
 
 QTEST_MAIN(TestSmsSender)

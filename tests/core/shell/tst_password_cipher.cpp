@@ -20,16 +20,31 @@ QByteArray base64Of(const QString& cipher)
     return QByteArray::fromHex(cipher.toLatin1());
 }
 
+// The cipher of a text GBK can encode; fails the test otherwise.
+QString encrypted(const QString& clear, const QString& key = DefaultKey, int keySize = 2)
+{
+    const Result<QString> cipher = EncryptString(clear, key, keySize);
+    if (!cipher) {
+        QTest::qFail(qPrintable(cipher.refusal().message), __FILE__, __LINE__);
+        return QString();
+    }
+    return *cipher;
+}
+
 }  // namespace
 
 class TestPasswordCipher : public QObject {
     Q_OBJECT
 
 private slots:
+    void gbkIsAvailable();
     void knownVectors_data();
     void knownVectors();
     void blankGivesEmpty_data();
     void blankGivesEmpty();
+    void nullIsNotEnciphered();
+    void unencodableRefused_data();
+    void unencodableRefused();
     void lengths_data();
     void lengths();
     void lineBreaks_data();
@@ -41,6 +56,11 @@ private slots:
     void decryptErrors_data();
     void decryptErrors();
 };
+
+void TestPasswordCipher::gbkIsAvailable()
+{
+    QVERIFY(gbkAvailable());
+}
 
 void TestPasswordCipher::knownVectors_data()
 {
@@ -78,16 +98,16 @@ void TestPasswordCipher::knownVectors()
     QFETCH(int, keySize);
     QFETCH(QString, cipher);
 
-    QCOMPARE(EncryptString(clear, key, keySize), cipher);
-    const DecryptResult back = DecryptString(cipher, key, keySize);
-    QVERIFY(back.ok);
-    QCOMPARE(back.text, clear.trimmed());
+    QCOMPARE(encrypted(clear, key, keySize), cipher);
+    const Result<QString> back = DecryptString(cipher, key, keySize);
+    QVERIFY(back.ok());
+    QCOMPARE(*back, clear.trimmed());
 }
 
 void TestPasswordCipher::blankGivesEmpty_data()
 {
     QTest::addColumn<QString>("clear");
-    QTest::newRow("empty") << QString();
+    QTest::newRow("empty") << u""_s;
     QTest::newRow("blanks") << u"   "_s;
     QTest::newRow("controls") << u"\t\r\n\u0001 "_s;
 }
@@ -95,10 +115,44 @@ void TestPasswordCipher::blankGivesEmpty_data()
 void TestPasswordCipher::blankGivesEmpty()
 {
     QFETCH(QString, clear);
-    QCOMPARE(EncryptString(clear), QString());
-    const DecryptResult back = DecryptString(QString());
-    QVERIFY(back.ok);
-    QCOMPARE(back.text, QString());
+    const Result<QString> cipher = EncryptString(clear);
+    QVERIFY(cipher.ok());
+    QCOMPARE(*cipher, QString());
+    // A null text would be bound as NULL, which is not an empty password.
+    QVERIFY(!cipher->isNull());
+    const Result<QString> back = DecryptString(u""_s);
+    QVERIFY(back.ok());
+    QCOMPARE(*back, QString());
+    QVERIFY(!back->isNull());
+}
+
+void TestPasswordCipher::nullIsNotEnciphered()
+{
+    const Result<QString> cipher = EncryptString(QString());
+    QVERIFY(cipher.isError());
+    QVERIFY(!cipher.refusal().message.isEmpty());
+}
+
+void TestPasswordCipher::unencodableRefused_data()
+{
+    QTest::addColumn<QString>("clear");
+    QTest::addColumn<QString>("character");
+
+    QTest::newRow("emoji") << u"ab\U0001F600c"_s << u"\U0001F600"_s;
+    QTest::newRow("Hangul") << u"\uD55C"_s << u"\uD55C"_s;
+    QTest::newRow("after GBK text") << u"会员\u00FF"_s << u"\u00FF"_s;
+    QTest::newRow("first of two") << u" x\u0E01\uD55C "_s << u"\u0E01"_s;
+}
+
+void TestPasswordCipher::unencodableRefused()
+{
+    QFETCH(QString, clear);
+    QFETCH(QString, character);
+
+    // Written as "?" it would match every other password with a "?" there.
+    const Result<QString> cipher = EncryptString(clear);
+    QVERIFY(cipher.isRefused());
+    QCOMPARE(cipher.refusal().message, u"密码不能含有字符“%1”，请换用其他字符"_s.arg(character));
 }
 
 void TestPasswordCipher::lengths_data()
@@ -122,7 +176,7 @@ void TestPasswordCipher::lengths()
     QFETCH(int, hexDigits);
     QFETCH(int, fill);
 
-    const QString cipher = EncryptString(clear);
+    const QString cipher = encrypted(clear);
     QCOMPARE(cipher.size(), hexDigits);
     static const QRegularExpression upperHex(u"^[0-9A-F]+$"_s);
     QVERIFY(upperHex.match(cipher).hasMatch());
@@ -153,7 +207,7 @@ void TestPasswordCipher::lineBreaks()
     QString clear;
     for (int i = 0; i < bytes; ++i)
         clear.append(QChar(u'!' + i % 90));
-    const QString cipher = EncryptString(clear);
+    const QString cipher = encrypted(clear);
     const QByteArray wrapped = base64Of(cipher);
 
     const int breaks = (base64Chars - 1) / 76;
@@ -166,9 +220,9 @@ void TestPasswordCipher::lineBreaks()
     QCOMPARE(wrapped.count('\n'), breaks);
     QVERIFY(!wrapped.endsWith('\n'));
 
-    const DecryptResult back = DecryptString(cipher);
-    QVERIFY2(back.ok, qPrintable(back.error));
-    QCOMPARE(back.text, clear);
+    const Result<QString> back = DecryptString(cipher);
+    QVERIFY2(back.ok(), qPrintable(back.ok() ? QString() : back.refusal().message));
+    QCOMPARE(*back, clear);
 }
 
 void TestPasswordCipher::roundTrip_data()
@@ -193,11 +247,11 @@ void TestPasswordCipher::roundTrip()
     QFETCH(QString, key);
     QFETCH(int, keySize);
 
-    const QString cipher = EncryptString(clear, key, keySize);
+    const QString cipher = encrypted(clear, key, keySize);
     QVERIFY(!cipher.isEmpty());
-    const DecryptResult back = DecryptString(cipher, key, keySize);
-    QVERIFY2(back.ok, qPrintable(back.error));
-    QCOMPARE(back.text, clear);
+    const Result<QString> back = DecryptString(cipher, key, keySize);
+    QVERIFY2(back.ok(), qPrintable(back.ok() ? QString() : back.refusal().message));
+    QCOMPARE(*back, clear);
 }
 
 void TestPasswordCipher::decryptTolerates_data()
@@ -214,9 +268,9 @@ void TestPasswordCipher::decryptTolerates_data()
 void TestPasswordCipher::decryptTolerates()
 {
     QFETCH(QString, cipher);
-    const DecryptResult back = DecryptString(cipher);
-    QVERIFY2(back.ok, qPrintable(back.error));
-    QCOMPARE(back.text, u"abc"_s);
+    const Result<QString> back = DecryptString(cipher);
+    QVERIFY2(back.ok(), qPrintable(back.ok() ? QString() : back.refusal().message));
+    QCOMPARE(*back, u"abc"_s);
 }
 
 void TestPasswordCipher::decryptErrors_data()
@@ -230,6 +284,9 @@ void TestPasswordCipher::decryptErrors_data()
     QTest::newRow("odd hex count") << u"497"_s << QString();
     QTest::newRow("not hex") << u"4G"_s << QString();
     QTest::newRow("not base64") << hexOf("QU*D") << QString();
+    // Deciphers to "ab" FF FE and zeros: no GBK text (another key, or damage).
+    QTest::newRow("not GBK") << u"6C627366395039646562616B35497237444D2F4A31673D3D"_s
+                             << u"密文无法解密"_s;
 }
 
 void TestPasswordCipher::decryptErrors()
@@ -237,12 +294,11 @@ void TestPasswordCipher::decryptErrors()
     QFETCH(QString, cipher);
     QFETCH(QString, error);
 
-    const DecryptResult back = DecryptString(cipher);
-    QVERIFY(!back.ok);
-    QVERIFY(back.text.isEmpty());
-    QVERIFY(!back.error.isEmpty());
+    const Result<QString> back = DecryptString(cipher);
+    QVERIFY(back.isError());
+    QVERIFY(!back.refusal().message.isEmpty());
     if (!error.isEmpty())
-        QCOMPARE(back.error, error);
+        QCOMPARE(back.refusal().message, error);
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCipher)

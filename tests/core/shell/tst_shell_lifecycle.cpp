@@ -1,7 +1,10 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "core/card/card_service.h"
 #include "core/shell/menu_rights.h"
 #include "core/shell/menu_tree.h"
 #include "core/shell/shell_lifecycle.h"
@@ -12,10 +15,117 @@
 
 using namespace SysconfigKeys;
 
+namespace {
+
+std::unique_ptr<AppContext> startIn(const QString& root)
+{
+    return std::make_unique<AppContext>(
+        Installation(root),
+        std::make_shared<FixedClock>(QDateTime(QDate(2014, 5, 12), QTime(9, 30, 0))));
+}
+
+const QString DatabaseFailed = QStringLiteral("数据库连接失败, 程序即将退出!");
+
+}  // namespace
+
 class TestShellLifecycle : public QObject {
     Q_OBJECT
 
 private slots:
+    void storeOfANewInstallation()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("shop"));
+        QString tag;
+        {
+            const auto context = startIn(root);
+            const Result<QStringList> store = ShellLifecycle::openStore(*context);
+            QVERIFY(store.ok());
+            QCOMPARE(store.value(), QStringList());
+            QVERIFY(context->database().isOpen());
+            QVERIFY(CardService::isValidTag(context->SDID));
+            tag = context->SDID;
+        }
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/Sysconfig.ini")));
+        // The next start finds the same database and tag.
+        const auto context = startIn(root);
+        const Result<QStringList> store = ShellLifecycle::openStore(*context);
+        QVERIFY(store.ok());
+        QCOMPARE(store.value(), QStringList());
+        QCOMPARE(context->SDID, tag);
+    }
+
+    void missingDatabaseOfAnInstallationInUse_data()
+    {
+        QTest::addColumn<bool>("startedBefore");
+        QTest::newRow("database file gone") << true;
+        QTest::newRow("configuration there, never a database") << false;
+    }
+
+    void missingDatabaseOfAnInstallationInUse()
+    {
+        QFETCH(bool, startedBefore);
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("DataBase/SoftBase.mdb"));
+        if (startedBefore) {
+            const auto first = startIn(dir.path());
+            QVERIFY(ShellLifecycle::openStore(*first).ok());
+        } else {
+            QFile config(dir.filePath(QStringLiteral("Sysconfig.ini")));
+            QVERIFY(config.open(QIODevice::WriteOnly));
+            config.write("[BasicConfiguration]\nUnitName=Mine\n");
+        }
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(database + QLatin1String(suffix));
+        }
+        // An empty database with a new tag would make every issued card foreign.
+        const auto context = startIn(dir.path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("SoftBase\\.mdb")));
+        const Result<QStringList> store = ShellLifecycle::openStore(*context);
+        QVERIFY(store.isError());
+        QCOMPARE(store.refusal().message, DatabaseFailed);
+        QVERIFY(!context->database().isOpen());
+        QVERIFY(!QFileInfo::exists(database));
+        QVERIFY(context->SDID.isEmpty());
+    }
+
+    void installationFolderThatCannotBeMade()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("shop")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const auto context = startIn(blocker.fileName());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("DataBase")));
+        const Result<QStringList> store = ShellLifecycle::openStore(*context);
+        QVERIFY(store.isError());
+        QCOMPARE(store.refusal().message, DatabaseFailed);
+    }
+
+    void installationTagThatCannotBeMadeIsToldOnce()
+    {
+        QTemporaryDir dir;
+        {
+            const auto first = startIn(dir.path());
+            QVERIFY(ShellLifecycle::openStore(*first).ok());
+            QSqlQuery query(first->database().connection());
+            QVERIFY(query.exec(QStringLiteral("DELETE FROM InstallationTag")));
+            QVERIFY(
+                query.exec(QStringLiteral("CREATE TRIGGER NoTag BEFORE INSERT ON InstallationTag "
+                                          "BEGIN SELECT RAISE(ABORT, 'read-only share'); END")));
+        }
+        const auto context = startIn(dir.path());
+        const Result<QStringList> store = ShellLifecycle::openStore(*context);
+        QVERIFY(store.ok());  // the program runs, without card functions
+        QCOMPARE(store.value().size(), 1);
+        QVERIFY(store.value().first().contains(QStringLiteral("标识")));
+        QVERIFY(store.value().first().contains(QStringLiteral("read-only share")));
+        QVERIFY(context->SDID.isEmpty());
+        // Card functions with no tag find no card and claim none, silently.
+        CardService service(nullptr, 4, context->SDID);
+        QCOMPARE(service.ReadUID(), QString());
+    }
+
     void startRecordsFormatsAndFirstStartTime()
     {
         TempInstallation home;
@@ -150,20 +260,24 @@ private slots:
         QSqlQuery(home.db()).exec(
             QStringLiteral("UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND "
                            "MenuCaptions = '会员发卡'"));
-        QSqlQuery(home.db()).exec(
-            QStringLiteral("UPDATE UserRights SET Rights = 'x' WHERE UserGroups = '收银员' AND "
-                           "MenuCaptions = '会员存款'"));
-        const QList<MenuRight> rights = loadMenuRights(home.db(), QStringLiteral("收银员"));
+        const Result<QList<MenuRight>> rights = loadMenuRights(home.db(), QStringLiteral("收银员"));
+        QVERIFY(rights.ok());
         int disabled = 0;
-        for (const MenuRight& right : rights) {
-            QVERIFY(right.caption != QStringLiteral("会员存款"));  // a bad value is skipped
+        for (const MenuRight& right : rights.value()) {
             if (!right.enabled) {
                 ++disabled;
                 QCOMPARE(right.caption, QStringLiteral("会员发卡"));
             }
         }
         QCOMPARE(disabled, 1);
-        QVERIFY(loadMenuRights(home.db(), QStringLiteral("超级用户")).isEmpty());
+        const Result<QList<MenuRight>> none = loadMenuRights(home.db(), QStringLiteral("超级用户"));
+        QVERIFY(none.ok());
+        QVERIFY(none.value().isEmpty());
+        // A value other than "1" or "0" is an error, never an open menu.
+        QSqlQuery(home.db()).exec(
+            QStringLiteral("UPDATE UserRights SET Rights = 'x' WHERE UserGroups = '收银员' AND "
+                           "MenuCaptions = '会员存款'"));
+        QVERIFY(loadMenuRights(home.db(), QStringLiteral("收银员")).isError());
     }
 };
 

@@ -3,7 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/card/card_reader_factory.h"
+#include "core/card/pcsc_card_reader.h"
 #include "core/shell/sysconfig.h"
+#include "core/store/installation.h"
 
 using namespace SysconfigKeys;
 
@@ -11,6 +14,12 @@ class TestSysconfig : public QObject {
     Q_OBJECT
 
 private:
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QString writeFile(const QTemporaryDir& dir, const QByteArray& content)
     {
         const QString path = dir.filePath(QStringLiteral("Sysconfig.ini"));
@@ -100,6 +109,112 @@ private slots:
         QCOMPARE(after.readInteger(UserConfiguration::ReadDevice, 0), 2);
         QVERIFY(first.remove(UserConfiguration::ShowWindows));
         QCOMPARE(Sysconfig(path).readInteger(UserConfiguration::ReadDevice, 0), 2);
+    }
+
+    void heldWritesReachTheFileInOneCommit()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "[Printer]\nSetPrint=Receipt\n");
+        const QByteArray before = fileBytes(path);
+        Sysconfig config(path);
+        config.setBool(UserConfiguration::ShowWindows, true);
+        config.setInteger(UserConfiguration::ReadDevice, 2);
+        config.setString(Printer::PrintAD1, QStringLiteral("谢谢惠顾\n再见"));
+        QVERIFY(config.hasUncommitted());
+        // Held: this use reads them, the file does not have them yet.
+        QCOMPARE(config.readInteger(UserConfiguration::ReadDevice, 0), 2);
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(Sysconfig(path).readInteger(UserConfiguration::ReadDevice, 0), 0);
+
+        // Another use writes meanwhile; the commit keeps its key.
+        Sysconfig other(path);
+        QVERIFY(other.writeString(Printer::SetPrint, QStringLiteral("Kitchen")));
+        QVERIFY(config.commit());
+        QVERIFY(!config.hasUncommitted());
+
+        const Sysconfig after(path);
+        QCOMPARE(after.readBool(UserConfiguration::ShowWindows, false), true);
+        QCOMPARE(after.readInteger(UserConfiguration::ReadDevice, 0), 2);
+        QCOMPARE(after.readString(Printer::PrintAD1), QStringLiteral("谢谢惠顾 再见"));
+        QCOMPARE(after.readString(Printer::SetPrint), QStringLiteral("Kitchen"));
+        // Nothing held: a commit leaves the file alone.
+        const QByteArray committed = fileBytes(path);
+        QVERIFY(config.commit());
+        QCOMPARE(fileBytes(path), committed);
+    }
+
+    void failedCommitKeepsTheChangesHeld()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("later"));
+        Sysconfig config(folder + QStringLiteral("/Sysconfig.ini"));
+        config.setInteger(UserConfiguration::ReadDevice, 2);
+        QVERIFY(!config.commit());
+        QVERIFY(!config.lastError().isEmpty());
+        QVERIFY(config.hasUncommitted());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(config.commit());
+        QCOMPARE(Sysconfig(config.filePath()).readInteger(UserConfiguration::ReadDevice, 0), 2);
+    }
+
+    void unreadableFileIsNeverWrittenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("reason");
+
+        // The shop's name typed in GBK by hand.
+        QTest::newRow("not UTF-8")
+            << QByteArray("[BasicConfiguration]\nUnitName=\xc9\xcc\xb5\xea\n") << false
+            << QStringLiteral("UTF-8");
+        QTest::newRow("binary") << QByteArray("[Printer]\nIsPrint=1\n\x00\x01", 22) << false
+                                << QStringLiteral("UTF-8");
+        QTest::newRow("no permission to read")
+            << QByteArray("[Printer]\nIsPrint=1\n") << true << QString();
+    }
+
+    void unreadableFileIsNeverWrittenOver()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, locked);
+        QFETCH(QString, reason);
+
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, content);
+        if (locked) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+            QFile probe(path);
+            if (probe.open(QIODevice::ReadOnly)) {
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                QSKIP(
+                    "this user reads files whatever their permissions (root); the undecodable "
+                    "rows cover the refusal");
+            }
+        }
+        Sysconfig config(path);
+        QVERIFY(!config.readError().isEmpty());
+        QVERIFY(!config.writeBool(UserConfiguration::ShowWindows, true));
+        QVERIFY2(config.lastError().contains(QStringLiteral("无法读取")),
+                 qPrintable(config.lastError()));
+        QVERIFY2(config.lastError().contains(reason), qPrintable(config.lastError()));
+        config.setInteger(UserConfiguration::ReadDevice, 2);
+        QVERIFY(!config.commit());
+        QVERIFY(!config.remove(Printer::IsPrint));
+
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(fileBytes(path), content);
+    }
+
+    void newInstallationShipsTheRealReader()
+    {
+        QTemporaryDir dir;
+        Installation::initResources();
+        Installation installation(dir.path());
+        QVERIFY2(installation.complete(), qPrintable(installation.errorString()));
+        const Sysconfig config(installation.sysconfigPath());
+        QCOMPARE(config.readString(CardReader::Backend), QStringLiteral("pcsc"));
+        const auto reader = createCardReader(config, installation);
+        QVERIFY(dynamic_cast<PcscCardReader*>(reader.get()) != nullptr);
     }
 
     void keepsOrderAndComments()

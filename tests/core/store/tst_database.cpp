@@ -1,54 +1,222 @@
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/shell/menu_tree.h"
+#include "core/store/column_move.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
+#include "core/store/migration_step.h"
+#include "core/store/money.h"
+#include "core/store/sql_script.h"
 #include "support/temp_installation.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 // Child process mode: writes deposits in a loop until it is killed.
 int runWriter(const QString& path)
 {
-    Database database(QStringLiteral("writer"));
+    Database database(u"writer"_s);
     if (!database.open(path)) {
         return 1;
     }
     QSqlQuery query(database.connection());
     for (int i = 0;; ++i) {
         Transaction transaction(database.connection());
-        query.prepare(
-            QStringLiteral("INSERT INTO Deposit (SerialNO, MemberNO, Cash) VALUES (?, ?, ?)"));
-        query.addBindValue(QStringLiteral("20140512093000"));
+        query.prepare(u"INSERT INTO Deposit (SerialNO, MemberNO, Cash) VALUES (?, ?, ?)"_s);
+        query.addBindValue(u"20140512093000"_s);
         query.addBindValue(QString::number(i));
-        query.addBindValue(QStringLiteral("12.5"));
+        query.addBindValue(*Money::toColumn(*Decimal::parse(u"12.5")));
         query.exec();
-        query.prepare(QStringLiteral("UPDATE UnitInfo SET UnitName = ?"));
+        query.prepare(u"UPDATE UnitInfo SET UnitName = ?"_s);
         query.addBindValue(QString(QString(200, QLatin1Char('x')) + QString::number(i)));
         query.exec();
         transaction.commit();
         if (i == 50) {
-            QFile ready(path + QStringLiteral(".ready"));
+            QFile ready(path + u".ready"_s);
             ready.open(QIODevice::WriteOnly);
         }
     }
 }
 
-QStringList columnsOf(QSqlDatabase db, const QString& table)
+Decimal dec(const char* text)
 {
-    QStringList names;
-    const QSqlRecord record = db.record(table);
-    for (int i = 0; i < record.count(); ++i) {
-        names.append(record.fieldName(i));
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+
+// The data model, table by table: every column with its kind. Money is
+// INTEGER fen; points, counts and quantities INTEGER; the discount factor its
+// decimal text; dates, times and the rest TEXT; the member photo a BLOB.
+struct TableColumns {
+    QString table;
+    QString columns;
+};
+
+const QList<TableColumns>& dataModel()
+{
+    static const QList<TableColumns> model = {
+        {u"CustomerInfo"_s,
+         u"CardsName1 text, pass1 text, CardsType1 text, Levels text, CName1 text, "
+         u"sex1 text, Birthday1 text, IDNumber1 text, TEL1 text, Email1 text, "
+         u"Add1 text, Balance money, Budget1 integer, Discount factor, "
+         u"Points1 integer, ActivationDate1 text, Validity1 text, Operator1 text, "
+         u"Description1 text, MPhoto picture"_s},
+        {u"MembershipLevel"_s, u"ID integer, CardCode text, MLevel text, Discount factor"_s},
+        {u"Deposit"_s,
+         u"SerialNO text, MemberNO text, Cash money, AmountCash money, "
+         u"Points integer, Operator text, querydate text, adddatetime text"_s},
+        {u"DepositMethod"_s, u"Moneys money, Account money"_s},
+        {u"Prepaid"_s,
+         u"SerialNO1 text, MemberNo1 text, RechargeWay1 text, Times1 integer, "
+         u"Amounts1 money, Points1 integer, Operator text, QueryDate text, "
+         u"datetimes1 text"_s},
+        {u"RechargeWay"_s, u"ID integer, Amounts1 money, Times1 integer, Notes1 text"_s},
+        {u"ConsumerTempTable"_s,
+         u"ProCode text, ProName text, Barcode text, MeasurementUnit text, "
+         u"Qs integer, UnitPrice money"_s},
+        {u"ConsumerRecord"_s,
+         u"ID integer, SerialNO text, MemberCode text, MemberName text, "
+         u"SumMoney money, FavorableMoney money, PaidMoney money, Points integer, "
+         u"CashPay money, MCardPay money, CreditCardPay money, Cashier text, "
+         u"QueryDate text, AddDatetime text"_s},
+        {u"ConsumerRecordList"_s,
+         u"SerialNO text, ProCode text, ProName text, Barcode text, "
+         u"MeasurementUnit text, Qs integer, UnitPrice money, QueryDate text"_s},
+        {u"ConsumerTimeRecord"_s,
+         u"SerialNO text, CardName1 text, MemberName text, CardType text, "
+         u"CTimes integer, Operator1 text, QueryDate text, AddDateTime text"_s},
+        {u"MemberAddAndDelRecords"_s,
+         u"CardNO text, Behavior text, Operator text, ADDDate text, Datetimes text"_s},
+        {u"ChangingCardRecord"_s,
+         u"OriginalCard text, NewCard text, Operator text, QueryDate text, "
+         u"SETDate text"_s},
+        {u"MembershipInfoSetList"_s,
+         u"MemberNO text, MemberName text, CardType text, MemberLevel text, "
+         u"operator text, QueryDate text, SetDate text"_s},
+        {u"MembershipRenewalList"_s,
+         u"MemberNO text, MemberName text, CardType text, MemberLevel text, "
+         u"Renewal integer, ValidDate text, operator text, QueryDate text, "
+         u"SetDate text"_s},
+        {u"PointCashback"_s,
+         u"MemberTID text, Behavior text, HowPoint text, CashBack text, "
+         u"Operator text, SerialNO text, QueryDate text, DateTimes text"_s},
+        {u"PointProSet"_s,
+         u"PID text, PName text, Quantity integer, Points integer, Explanation text"_s},
+        {u"Including"_s,
+         u"SerialNo text, ShiftName text, StartTime text, EndTime text, "
+         u"TCMoney money, TMoney money, TTMoney money, TimeConsumer integer, "
+         u"TimePrepaid integer, GetPoint integer, CPoint integer, CashIncome money, "
+         u"CreditCIncome money, operator text, Notes text, QueryDate text"_s},
+        {u"PointSetRecord"_s, u"TID text, OperatorTime text"_s},
+        {u"PointsAdd"_s, u"TID text"_s},
+        {u"ProductInfo"_s,
+         u"ProCode text, ProName text, PinyinCode text, Barcode text, ProType text, "
+         u"Inventory integer, MeasurementUnit text, Cost money, Price money, "
+         u"MemberPrice money, Notes text"_s},
+        {u"ProductType"_s, u"ID integer, ParentID integer, ProType text"_s},
+        {u"Suppliers"_s,
+         u"SupplierCode text, VendorName text, Contacts text, Phone text, Fax text, "
+         u"Mailbox text, SupplierAdd text, BankName text, BankBranch text, "
+         u"AccountName text, BankAccount text, Notes text"_s},
+        {u"CommodityWarehousing"_s,
+         u"ID integer, RKCode text, RKMode text, RKTate text, Notes text, "
+         u"Audit text, Buyers text, PurchaseMoney money"_s},
+        {u"CommodityWarehousingList"_s,
+         u"RKCode text, ProCode text, ProName text, ProType text, "
+         u"MeasurementUnit text, Inventory integer, Cost money, VendorName text, "
+         u"ProductionDate text"_s},
+        {u"CommodityOutOfLibrary"_s,
+         u"ID integer, RKCode text, RKMode text, RKTate text, Notes text, "
+         u"Audit text, Buyers text, PurchaseMoney money"_s},
+        {u"CommodityOutOfLibraryList"_s,
+         u"RKCode text, ProCode text, ProName text, ProType text, "
+         u"MeasurementUnit text, Inventory integer, Cost money, VendorName text, "
+         u"ProductionDate text"_s},
+        {u"CustomerReturn"_s,
+         u"ID integer, THCode text, MCode text, CName text, RefundAmount money, "
+         u"THdate text, THDateTimt text, Audit text, Operator text, Notes text"_s},
+        {u"CustomerReturnList"_s,
+         u"THCode text, ProCode text, ProName text, ProType text, "
+         u"MeasurementUnit text, Inventory integer, Cost money"_s},
+        {u"MeasurementType"_s, u"ID integer, ParentID integer, MTypes text"_s},
+        {u"UnitOfMeasurement"_s, u"MTypes text, Units text"_s},
+        {u"StaffInfo"_s,
+         u"StaffID text, StaffName text, DeptName text, Duties text, Sex text, "
+         u"BDate text, UID text, Phone text, CAdd text, Salary money, "
+         u"InductionDate text, ExitDate text, Status text, Notes text"_s},
+        {u"AttendanceSet"_s, u"StaffName text, StartTime text, EndTime text, Penalties money"_s},
+        {u"AttendanceDetails"_s,
+         u"SNOCODE text, SCode text, SName text, Shifts text, GoWork text, "
+         u"AfterWork text, Status text, KPDate text"_s},
+        {u"AttendanceDetailsTemp"_s,
+         u"SNOCODE text, SCode text, SName text, Shifts text, GoWork text, "
+         u"AfterWork text, Status text"_s},
+        {u"RewardsAndPunishmentList"_s,
+         u"SCode text, SName text, Penalties text, Moneys money, Status text, "
+         u"AddDate text, Operator text"_s},
+        {u"MonthlySalary"_s,
+         u"StaffName text, YearMonth text, Salary money, Reward money, Punish money, "
+         u"ActualPay money, Dates text"_s},
+        {u"MonthlySalaryTemp"_s,
+         u"StaffName text, YearMonth text, Salary money, Reward money, Punish money, "
+         u"Dates text"_s},
+        {u"DetailsOfRewardAndPunishment"_s, u"QueryDate text"_s},
+        {u"IncomeAndExpenseItems"_s,
+         u"ItemName text, IEType text, DoingThing text, Moneys money, AddDate text, "
+         u"Operator text"_s},
+        {u"MemberBirthdayReminder"_s,
+         u"CardsName1 text, CName1 text, Levels text, CardsType1 text, sex1 text, "
+         u"Birthday1 text, TEL1 text, Email1 text, Add1 text, ActivationDate1 text, "
+         u"Validity1 text"_s},
+        {u"MemberConsumerRanking"_s, u"MemberCode text, MemberName text, PaidMoney money"_s},
+        {u"DepositRanking"_s, u"MemberNO text, MemberName text, Cash money"_s},
+        {u"ProductSaleRanking"_s,
+         u"ProCode text, ProName text, MeasurementUnit text, Qs integer, "
+         u"Aggregate money"_s},
+        {u"SalesYearList"_s,
+         u"Months text, MemberDeposit money, MemberTDeposit money, TimeMoney money, "
+         u"MConsumerMoney money, ConsumerMoney money"_s},
+        {u"TimeSalesYearList"_s,
+         u"Months text, MemberPTime integer, MemberCTime integer, CTime integer"_s},
+        {u"IncomeAndExpenseItemsYearReport"_s, u"Months text, Income money, Expense money"_s},
+        {u"AdminInfo"_s, u"UserName text, PW text, DeptName text, EmployeeName text"_s},
+        {u"UserRights"_s, u"UserGroups text, MenuCaptions text, Rights text"_s},
+        {u"UnitInfo"_s, u"UnitName text, Address text, Manager text, Tel text, EManil text"_s},
+        {u"InstallationTag"_s, u"SDID text"_s},
+        {u"SchemaVersion"_s, u"Version integer"_s},
+    };
+    return model;
+}
+
+QString typeOfKind(const QString& kind)
+{
+    if (kind == u"money" || kind == u"integer") {
+        return u"INTEGER"_s;
     }
-    return names;
+    if (kind == u"picture") {
+        return u"BLOB"_s;
+    }
+    return u"TEXT"_s;  // text, dates and the discount factor
+}
+
+int depositCount(TempInstallation& home)
+{
+    return home.scalar(u"SELECT COUNT(*) FROM Deposit"_s).toInt();
+}
+
+bool insertDeposit(QSqlDatabase db, const QString& memberNo)
+{
+    QSqlQuery query(db);
+    query.prepare(u"INSERT INTO Deposit (MemberNO) VALUES (?)"_s);
+    query.addBindValue(memberNo);
+    return query.exec();
 }
 
 }  // namespace
@@ -57,36 +225,258 @@ class TestDatabase : public QObject {
     Q_OBJECT
 
 private slots:
-    void newDatabaseHasEveryTable_data()
+    void newDatabaseHasTheWholeDataModel()
     {
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QStringList>("someColumns");
-        const auto row = [](const char* table, QStringList columns) {
-            QTest::newRow(table) << QString::fromLatin1(table) << columns;
-        };
-        row("CustomerInfo", {QStringLiteral("CardsName1"), QStringLiteral("pass1"),
-                             QStringLiteral("Budget1"), QStringLiteral("MPhoto")});
-        row("ConsumerRecord",
-            {QStringLiteral("ID"), QStringLiteral("AddDatetime"), QStringLiteral("CreditCardPay")});
-        row("Deposit", {QStringLiteral("querydate"), QStringLiteral("adddatetime")});
-        row("CustomerReturn", {QStringLiteral("THDateTimt")});
-        row("UnitInfo", {QStringLiteral("EManil")});
-        row("IncomeAndExpenseItemsYearReport",
-            {QStringLiteral("Months"), QStringLiteral("Income")});
-        row("AttendanceSet", {QStringLiteral("StaffName"), QStringLiteral("Penalties")});
-        row("PointsAdd", {QStringLiteral("TID")});
-    }
-
-    void newDatabaseHasEveryTable()
-    {
-        QFETCH(QString, table);
-        QFETCH(QStringList, someColumns);
         TempInstallation home;
         QVERIFY(home.isValid());
-        const QStringList columns = columnsOf(home.db(), table);
-        for (const QString& column : someColumns) {
-            QVERIFY2(columns.contains(column), qPrintable(table + QLatin1Char('.') + column));
+        const QStringList kinds = {u"text"_s, u"money"_s, u"integer"_s, u"factor"_s, u"picture"_s};
+        QStringList expected;
+        for (const TableColumns& table : dataModel()) {
+            for (const QString& column : table.columns.split(u", "_s)) {
+                const QStringList parts = column.split(u' ');
+                QVERIFY2(parts.size() == 2 && kinds.contains(parts.at(1)), qPrintable(column));
+                expected.append(table.table + u'.' + parts.at(0) + u' ' + typeOfKind(parts.at(1)));
+            }
         }
+        QStringList actual;
+        QSqlQuery tables(home.db());
+        QVERIFY(
+            tables.exec(u"SELECT name FROM sqlite_master WHERE type = 'table' "
+                        "AND name NOT LIKE 'sqlite_%'"_s));
+        while (tables.next()) {
+            const QString table = tables.value(0).toString();
+            QSqlQuery info(home.db());
+            QVERIFY(info.exec(u"PRAGMA table_info(%1)"_s.arg(table)));
+            while (info.next()) {
+                actual.append(table + u'.' + info.value(1).toString() + u' ' +
+                              info.value(2).toString());
+            }
+        }
+        for (const QString& column : std::as_const(expected)) {
+            QVERIFY2(actual.contains(column), qPrintable(u"missing: "_s + column));
+        }
+        for (const QString& column : std::as_const(actual)) {
+            QVERIFY2(expected.contains(column), qPrintable(u"not in the data model: "_s + column));
+        }
+        QCOMPARE(actual.size(), expected.size());
+    }
+
+    void newRowsStartAtZeroAndWholeFactor()
+    {
+        TempInstallation home;
+        QSqlQuery query(home.db());
+        QVERIFY(query.exec(u"INSERT INTO CustomerInfo (CardsName1) VALUES ('1001')"_s));
+        QVERIFY(query.exec(u"INSERT INTO MembershipLevel (CardCode) VALUES ('01')"_s));
+        QCOMPARE(home.scalar(u"SELECT typeof(Balance) || ' ' || Balance || ' ' || "
+                             "typeof(Points1) || ' ' || Points1 || ' ' || typeof(Budget1) || "
+                             "' ' || typeof(Discount) || ' ' || Discount FROM CustomerInfo"_s)
+                     .toString(),
+                 u"integer 0 integer 0 integer text 1"_s);
+        QCOMPARE(home.scalar(u"SELECT Discount FROM MembershipLevel"_s).toString(), u"1"_s);
+        QVERIFY(query.exec(u"UPDATE CustomerInfo SET Discount = '0.85'"_s));
+        QCOMPARE(home.scalar(u"SELECT Discount FROM CustomerInfo"_s).toString(), u"0.85"_s);
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TempInstallation home;
+        {
+            Transaction transaction(home.db());
+            QVERIFY(transaction.isActive());
+            QVERIFY(!transaction.isJoined());
+            QVERIFY(insertDeposit(home.db(), u"1"_s));
+        }
+        QCOMPARE(depositCount(home), 0);
+        {
+            Transaction transaction(home.db());
+            QVERIFY(insertDeposit(home.db(), u"1"_s));
+            QVERIFY(transaction.commit());
+            QVERIFY(!transaction.commit());  // once only
+        }
+        QCOMPARE(depositCount(home), 1);
+    }
+
+    void innerTransactionsJoinTheOuter()
+    {
+        TempInstallation home;
+        Database reader(u"reader"_s);
+        QVERIFY(reader.open(home.context().installation().databasePath()));
+        const auto committed = [&] {
+            QSqlQuery count(reader.connection());
+            return count.exec(u"SELECT COUNT(*) FROM Deposit"_s) && count.next()
+                       ? count.value(0).toInt()
+                       : -1;
+        };
+        {
+            Transaction outer(home.db());
+            QVERIFY(insertDeposit(home.db(), u"1"_s));
+            {
+                Transaction inner(home.db());
+                QVERIFY(inner.isActive());
+                QVERIFY(inner.isJoined());
+                QVERIFY(insertDeposit(home.db(), u"2"_s));
+                QVERIFY(inner.commit());
+            }
+            // The inner commit committed nothing: others see no row yet.
+            QCOMPARE(committed(), 0);
+            QCOMPARE(depositCount(home), 2);
+            QVERIFY(outer.commit());
+        }
+        QCOMPARE(committed(), 2);
+    }
+
+    void innerFailureRollsTheOperationBack_data()
+    {
+        QTest::addColumn<bool>("explicitRollback");
+        QTest::newRow("inner ended without commit") << false;
+        QTest::newRow("inner rolled back") << true;
+    }
+
+    void innerFailureRollsTheOperationBack()
+    {
+        QFETCH(bool, explicitRollback);
+        TempInstallation home;
+        {
+            Transaction outer(home.db());
+            QVERIFY(insertDeposit(home.db(), u"1"_s));
+            {
+                Transaction inner(home.db());
+                QVERIFY(insertDeposit(home.db(), u"2"_s));
+                if (explicitRollback) {
+                    inner.rollback();
+                    QVERIFY(!inner.isActive());
+                }
+            }
+            {
+                // A later step of the same operation learns it has failed.
+                Transaction later(home.db());
+                QVERIFY(later.isJoined());
+                QVERIFY(!later.commit());
+            }
+            QVERIFY(!outer.commit());
+            QVERIFY(!outer.errorString().isEmpty());
+        }
+        QCOMPARE(depositCount(home), 0);
+        // The next operation starts afresh.
+        {
+            Transaction next(home.db());
+            QVERIFY(!next.isJoined());
+            QVERIFY(insertDeposit(home.db(), u"3"_s));
+            QVERIFY(next.commit());
+        }
+        QCOMPARE(depositCount(home), 1);
+    }
+
+    void writersBeginImmediate()
+    {
+        TempInstallation home;
+        const QString name = u"other-writer"_s;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            other.setDatabaseName(home.context().installation().databasePath());
+            other.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=0"_s);
+            QVERIFY(other.open());
+            QSqlQuery otherQuery(other);
+
+            // Control: a deferred BEGIN holds no lock, so another writer gets in.
+            QVERIFY(QSqlQuery(home.db()).exec(u"BEGIN"_s));
+            QVERIFY(otherQuery.exec(u"BEGIN IMMEDIATE"_s));
+            QVERIFY(otherQuery.exec(u"ROLLBACK"_s));
+            QVERIFY(QSqlQuery(home.db()).exec(u"ROLLBACK"_s));
+
+            {
+                Transaction transaction(home.db());
+                QCOMPARE(depositCount(home), 0);  // read first, as operations do
+                QVERIFY(!otherQuery.exec(u"BEGIN IMMEDIATE"_s));
+                QVERIFY2(otherQuery.lastError().text().contains(u"locked"_s),
+                         qPrintable(otherQuery.lastError().text()));
+                // Our write after the read never waits on a lock upgrade.
+                QVERIFY(insertDeposit(home.db(), u"1"_s));
+                QVERIFY(transaction.commit());
+            }
+            QVERIFY(otherQuery.exec(u"BEGIN IMMEDIATE"_s));
+            QVERIFY(otherQuery.exec(u"ROLLBACK"_s));
+            otherQuery = QSqlQuery();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(depositCount(home), 1);
+    }
+
+    void scriptStatements_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("plain") << u"CREATE TABLE A (x TEXT);\nCREATE TABLE B (y TEXT);\n"_s
+                               << QStringList{u"CREATE TABLE A (x TEXT);"_s,
+                                              u"CREATE TABLE B (y TEXT);"_s};
+        QTest::newRow("semicolons in quotes")
+            << u"INSERT INTO A VALUES ('a;b', 'it''s;');\nSELECT \"c;\", [d;];"_s
+            << QStringList{u"INSERT INTO A VALUES ('a;b', 'it''s;');"_s, u"SELECT \"c;\", [d;];"_s};
+        QTest::newRow("semicolons in comments")
+            << u"-- one; two\nCREATE TABLE A (x TEXT); /* three; */\n-- four;\n"_s
+            << QStringList{u"-- one; two\nCREATE TABLE A (x TEXT);"_s};
+        QTest::newRow("trigger")
+            << u"CREATE TRIGGER t AFTER INSERT ON A BEGIN\n  INSERT INTO B VALUES (1);\n"
+               "  UPDATE B SET y = 2;\nEND;\nSELECT 1;"_s
+            << QStringList{
+                   u"CREATE TRIGGER t AFTER INSERT ON A BEGIN\n  INSERT INTO B VALUES "
+                   "(1);\n  UPDATE B SET y = 2;\nEND;"_s,
+                   u"SELECT 1;"_s};
+        QTest::newRow("case inside a temporary trigger")
+            << u"create temp trigger t after insert on A begin select case when 1 then 2 end; "
+               "select 3; end; select 4"_s
+            << QStringList{
+                   u"create temp trigger t after insert on A begin select case when 1 "
+                   "then 2 end; select 3; end;"_s,
+                   u"select 4"_s};
+        QTest::newRow("transaction statements")
+            << u"BEGIN; SELECT 1; END;"_s << QStringList{u"BEGIN;"_s, u"SELECT 1;"_s, u"END;"_s};
+        QTest::newRow("only comments") << u"-- nothing; here\n/* nor; here */\n"_s << QStringList{};
+    }
+
+    void scriptStatements()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, statements);
+        QCOMPARE(SqlScript::statements(script), statements);
+    }
+
+    void migrationStepsRunWhole()
+    {
+        TempInstallation home;
+        Database& database = home.context().database();
+        const MigrationStep withTrigger{
+            2,
+            u"-- A log of balance moves; the trigger body has statements of its own.\n"
+            "CREATE TABLE BalanceLog (CardsName1 TEXT, Change INTEGER, Kind TEXT) STRICT;\n"
+            "CREATE TRIGGER CustomerInfo_BalanceLog AFTER UPDATE OF Balance ON CustomerInfo\n"
+            "BEGIN\n"
+            "  INSERT INTO BalanceLog VALUES (new.CardsName1, new.Balance - old.Balance,\n"
+            "    CASE WHEN new.Balance < old.Balance THEN 'out; down' ELSE 'in' END);\n"
+            "  UPDATE CustomerInfo SET Description1 = 'moved' WHERE CardsName1 = "
+            "new.CardsName1;\n"
+            "END;\n"
+            "CREATE INDEX BalanceLog_CardsName1 ON BalanceLog (CardsName1);\n"_s};
+        QVERIFY2(database.migrate({withTrigger}), qPrintable(database.errorString()));
+        QCOMPARE(database.schemaVersion(), 2);
+        QVERIFY(QSqlQuery(home.db()).exec(
+            u"INSERT INTO CustomerInfo (CardsName1, Balance) VALUES ('1001', 500)"_s));
+        QVERIFY(ColumnMove(home.db(), u"CustomerInfo"_s, u"Balance"_s, u"CardsName1"_s)
+                    .take(u"1001"_s, 200, Refusal::refused(u"不足"_s))
+                    .ok());
+        QCOMPARE(home.scalar(u"SELECT Change || ' ' || Kind FROM BalanceLog"_s).toString(),
+                 u"-200 out; down"_s);
+        QCOMPARE(home.scalar(u"SELECT Description1 FROM CustomerInfo"_s).toString(), u"moved"_s);
+
+        // A step that fails half-way leaves nothing of itself, its version unwritten.
+        const MigrationStep failing{
+            3, u"CREATE TABLE Half (A TEXT);\nINSERT INTO Nowhere VALUES (1);\n"_s};
+        QVERIFY(!database.migrate({withTrigger, failing}));
+        QVERIFY(!database.errorString().isEmpty());
+        QCOMPARE(database.schemaVersion(), 2);
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE name = 'Half'"_s).toInt(),
+                 0);
     }
 
     void seedRows()
@@ -94,33 +484,27 @@ private slots:
         TempInstallation home;
         QVERIFY(home.isValid());
         QCOMPARE(
-            home.scalar(QStringLiteral("SELECT DeptName FROM AdminInfo WHERE UserName = 'admin'"))
-                .toString(),
-            QStringLiteral("超级用户"));
-        QCOMPARE(home.scalar(QStringLiteral("SELECT EmployeeName FROM AdminInfo")).toString(),
-                 QStringLiteral("岚拓"));
-        QVERIFY(home.scalar(QStringLiteral("SELECT PW FROM AdminInfo")).isNull());
-        QCOMPARE(home.scalar(QStringLiteral(
-                                 "SELECT ProType FROM ProductType WHERE ID = 1 AND ParentID = 0"))
+            home.scalar(u"SELECT DeptName FROM AdminInfo WHERE UserName = 'admin'"_s).toString(),
+            u"超级用户"_s);
+        QCOMPARE(home.scalar(u"SELECT EmployeeName FROM AdminInfo"_s).toString(), u"岚拓"_s);
+        QVERIFY(home.scalar(u"SELECT PW FROM AdminInfo"_s).isNull());
+        QCOMPARE(home.scalar(u"SELECT ProType FROM ProductType WHERE ID = 1 AND ParentID = 0"_s)
                      .toString(),
-                 QStringLiteral("全部类别"));
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UnitInfo")).toInt(), 1);
+                 u"全部类别"_s);
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM UnitInfo"_s).toInt(), 1);
         for (const char16_t* category : {u"计量单位", u"入库方式", u"出库方式", u"部门设置",
                                          u"职务设置", u"班次设置", u"收支项目"}) {
-            QCOMPARE(
-                home.scalar(QStringLiteral("SELECT COUNT(*) FROM MeasurementType WHERE MTypes = ?"),
-                            {QString::fromUtf16(category)})
-                    .toInt(),
-                1);
-            QVERIFY(home.scalar(QStringLiteral(
-                                    "SELECT COUNT(*) FROM UnitOfMeasurement WHERE MTypes = ?"),
+            QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM MeasurementType WHERE MTypes = ?"_s,
+                                 {QString::fromUtf16(category)})
+                         .toInt(),
+                     1);
+            QVERIFY(home.scalar(u"SELECT COUNT(*) FROM UnitOfMeasurement WHERE MTypes = ?"_s,
                                 {QString::fromUtf16(category)})
                         .toInt() > 0);
         }
         for (const char16_t* entry :
              {u"采购入库", u"客户退货", u"销售出库", u"盘损出库", u"供应商退货"}) {
-            QCOMPARE(home.scalar(QStringLiteral(
-                                     "SELECT COUNT(*) FROM UnitOfMeasurement WHERE Units = ?"),
+            QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM UnitOfMeasurement WHERE Units = ?"_s,
                                  {QString::fromUtf16(entry)})
                          .toInt(),
                      1);
@@ -128,27 +512,67 @@ private slots:
         // Every group × every caption of the rights tree, enabled.
         const QStringList captions =
             MenuTree::fromFile(home.context().installation().menuPath()).entryCaptions();
-        QVERIFY(captions.contains(QStringLiteral("会员发卡")));
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE Rights = '1'"))
-                     .toInt(),
+        QVERIFY(captions.contains(u"会员发卡"_s));
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM UserRights WHERE Rights = '1'"_s).toInt(),
                  3 * captions.size());
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM UserRights WHERE UserGroups = ?"),
-                             {QStringLiteral("收银员")})
-                     .toInt(),
-                 captions.size());
+        QCOMPARE(
+            home.scalar(u"SELECT COUNT(*) FROM UserRights WHERE UserGroups = ?"_s, {u"收银员"_s})
+                .toInt(),
+            captions.size());
     }
 
-    void installationTagIsMadeOnceAndKept()
+    void installationTagIsMadeWithTheDatabase()
     {
         TempInstallation home;
-        const QString tag = home.context().database().installationTag();
-        QCOMPARE(tag.size(), 32);
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(tag).hasMatch());
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM InstallationTag"_s).toInt(), 1);
+        const QString tag = home.scalar(u"SELECT SDID FROM InstallationTag"_s).toString();
+        QVERIFY(QRegularExpression(u"^[0-9A-F]{32}$"_s).match(tag).hasMatch());
+        QVERIFY(tag != QString(32, u'0'));
         QCOMPARE(home.context().database().installationTag(), tag);
 
-        Database reopened(QStringLiteral("again"));
+        Database reopened(u"again"_s);
         QVERIFY(reopened.open(home.context().installation().databasePath()));
         QCOMPARE(reopened.installationTag(), tag);
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM InstallationTag"_s).toInt(), 1);
+    }
+
+    void installationTagThatCannotBeMade()
+    {
+        TempInstallation home;
+        QSqlQuery query(home.db());
+        QVERIFY(query.exec(u"DELETE FROM InstallationTag"_s));
+        QVERIFY(
+            query.exec(u"CREATE TRIGGER NoTag BEFORE INSERT ON InstallationTag "
+                       "BEGIN SELECT RAISE(ABORT, 'no tag here'); END"_s));
+        QCOMPARE(home.context().database().installationTag(), QString());
+        QVERIFY(home.context().database().errorString().contains(u"no tag here"_s));
+    }
+
+    void missingFileIsMadeOnlyWhenAsked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"SoftBase.mdb"_s);
+        Database database(u"missing"_s);
+        QVERIFY(!database.open(path));
+        QVERIFY(database.errorString().contains(path));
+        QVERIFY(!database.isOpen());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(database.open(path, Database::CreateIfMissing));
+        QVERIFY(database.check());
+    }
+
+    void journalModeNotice()
+    {
+        TempInstallation home;
+        QCOMPARE(home.context().database().journalNotice(), QString());
+        QCOMPARE(home.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+
+        // A file SQLite cannot share in WAL mode answers another mode.
+        Database memory(u"memory"_s);
+        QVERIFY2(memory.open(u":memory:"_s, Database::CreateIfMissing),
+                 qPrintable(memory.errorString()));
+        QVERIFY(memory.journalNotice().contains(u"memory"_s));
+        QVERIFY(memory.journalNotice().contains(u"WAL"_s));
     }
 
     void refusesFilesOfOtherKinds_data()
@@ -166,17 +590,15 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(bool, foreignSqlite);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("SoftBase.mdb"));
+        const QString path = dir.filePath(u"SoftBase.mdb"_s);
         if (foreignSqlite) {
-            Database other(QStringLiteral("other"));
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"foreign"_s);
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Notes (Text TEXT)"));
+            QSqlQuery(db).exec(u"CREATE TABLE Notes (Text TEXT)"_s);
             db.close();
             db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+            QSqlDatabase::removeDatabase(u"foreign"_s);
         } else {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -188,7 +610,7 @@ private slots:
             return file.readAll();
         }();
         Database database;
-        QVERIFY(!database.open(path));
+        QVERIFY(!database.open(path, Database::CreateIfMissing));
         QVERIFY(!database.errorString().isEmpty());
         QVERIFY(!database.isOpen());
         QFile file(path);
@@ -199,113 +621,103 @@ private slots:
     void refusesANewerSchema()
     {
         TempInstallation home;
-        QSqlQuery(home.db()).exec(QStringLiteral("UPDATE SchemaVersion SET Version = 99"));
-        Database database(QStringLiteral("newer"));
+        QSqlQuery(home.db()).exec(u"UPDATE SchemaVersion SET Version = 99"_s);
+        Database database(u"newer"_s);
         QVERIFY(!database.open(home.context().installation().databasePath()));
-    }
-
-    void transactionRollsBackUnlessCommitted()
-    {
-        TempInstallation home;
-        {
-            Transaction transaction(home.db());
-            QVERIFY(transaction.isActive());
-            QSqlQuery(home.db()).exec(
-                QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('1')"));
-        }
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit")).toInt(), 0);
-        {
-            Transaction transaction(home.db());
-            QSqlQuery(home.db()).exec(
-                QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('1')"));
-            QVERIFY(transaction.commit());
-        }
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit")).toInt(), 1);
     }
 
     void boundValuesAndDatePeriods()
     {
         TempInstallation home;
         QSqlQuery insert(home.db());
-        insert.prepare(
-            QStringLiteral("INSERT INTO Deposit (MemberNO, Cash, querydate) VALUES (?, ?, ?)"));
-        const QList<QStringList> rows = {
-            {QStringLiteral("O'Brien"), QStringLiteral("10"), QStringLiteral("2014/04/30")},
-            {QStringLiteral("O'Brien"), QStringLiteral("12.5"), QStringLiteral("2014/05/01")},
-            {QStringLiteral("2"), QStringLiteral("-30"), QStringLiteral("2014/05/01")},
-            {QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("2014/05/02")}};
-        for (const QStringList& row : rows) {
-            for (const QString& value : row) {
-                insert.addBindValue(value);
-            }
+        insert.prepare(u"INSERT INTO Deposit (MemberNO, Cash, querydate) VALUES (?, ?, ?)"_s);
+        const QList<std::tuple<QString, const char*, QString>> rows = {
+            {u"O'Brien"_s, "10", u"2014/04/30"_s},
+            {u"O'Brien"_s, "12.5", u"2014/05/01"_s},
+            {u"2"_s, "-30", u"2014/05/01"_s},
+            {u"3"_s, "7", u"2014/05/02"_s}};
+        for (const auto& [member, cash, date] : rows) {
+            insert.addBindValue(member);
+            insert.addBindValue(*Money::toColumn(dec(cash)));
+            insert.addBindValue(date);
             QVERIFY(insert.exec());
         }
         // A one-day period holds the whole day, both ends inclusive.
-        QCOMPARE(home.scalar(QStringLiteral(
-                                 "SELECT COUNT(*) FROM Deposit WHERE querydate BETWEEN ? AND ?"),
-                             {QStringLiteral("2014/05/01"), QStringLiteral("2014/05/01")})
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM Deposit WHERE querydate BETWEEN ? AND ?"_s,
+                             {u"2014/05/01"_s, u"2014/05/01"_s})
                      .toInt(),
                  2);
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE MemberNO = ?"),
-                             {QStringLiteral("O'Brien")})
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM Deposit WHERE MemberNO = ?"_s, {u"O'Brien"_s})
                      .toInt(),
                  2);
-        // Decimal texts compare as numbers.
-        QCOMPARE(
-            home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE Cash <= 0")).toInt(), 1);
-        QCOMPARE(home.scalar(QStringLiteral("SELECT COUNT(*) FROM Deposit WHERE Cash > 9")).toInt(),
+        // Amounts compare as numbers, against bound fen.
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM Deposit WHERE Cash <= 0"_s).toInt(), 1);
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM Deposit WHERE Cash > ?"_s,
+                             {*Money::toColumn(dec("9.99"))})
+                     .toInt(),
                  2);
     }
 
     void backupIsAConsistentCopyWhileOpen()
     {
         TempInstallation home;
-        QSqlQuery(home.db()).exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('1')"));
-        const QString target = home.root() + QStringLiteral("/copy.bak");
+        QVERIFY(insertDeposit(home.db(), u"1"_s));
+        const QString target = home.root() + u"/copy.bak"_s;
         QFile stale(target);
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("old backup");
         stale.close();
         QVERIFY2(home.context().database().backupTo(target),
                  qPrintable(home.context().database().errorString()));
-        Database copy(QStringLiteral("copy"));
+        Database copy(u"copy"_s);
         QVERIFY(copy.open(target));
         QVERIFY(copy.check());
-        QCOMPARE(QSqlQuery(copy.connection()).exec(QStringLiteral("SELECT 1 FROM Deposit")), true);
         QSqlQuery count(copy.connection());
-        QVERIFY(count.exec(QStringLiteral("SELECT COUNT(*) FROM Deposit")) && count.next());
+        QVERIFY(count.exec(u"SELECT COUNT(*) FROM Deposit"_s) && count.next());
         QCOMPARE(count.value(0).toInt(), 1);
-        QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+        QVERIFY(!QFile::exists(target + u".part"_s));
     }
 
     void backupIntoMissingFolderFails()
     {
         TempInstallation home;
-        QVERIFY(!home.context().database().backupTo(home.root() + QStringLiteral("/none/x.bak")));
+        QVERIFY(!home.context().database().backupTo(home.root() + u"/none/x.bak"_s));
         QVERIFY(!home.context().database().errorString().isEmpty());
     }
 
     void killedWriterLeavesASoundDatabase()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("SoftBase.mdb"));
+        const QString path = dir.filePath(u"SoftBase.mdb"_s);
         {
-            Database create(QStringLiteral("create"));
-            QVERIFY(create.open(path));
+            Database create(u"create"_s);
+            QVERIFY(create.open(path, Database::CreateIfMissing));
         }
+        int rowsBefore = 0;
         for (int round = 0; round < 3; ++round) {
-            QFile::remove(path + QStringLiteral(".ready"));
+            QFile::remove(path + u".ready"_s);
             QProcess writer;
-            writer.start(QCoreApplication::applicationFilePath(),
-                         {QStringLiteral("--writer"), path});
+            writer.start(QCoreApplication::applicationFilePath(), {u"--writer"_s, path});
             QVERIFY(writer.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path + QStringLiteral(".ready")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                QFile::exists(path + u".ready"_s) || writer.state() == QProcess::NotRunning, 20000);
+            // A writer that could not open the file ends by itself: that fails here.
+            QCOMPARE(writer.state(), QProcess::Running);
             QTest::qWait(30 * (round + 1));
             writer.kill();
             QVERIFY(writer.waitForFinished());
-            Database check(QStringLiteral("check"));
+            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+            Database check(u"check"_s);
             QVERIFY2(check.open(path), qPrintable(check.errorString()));
             QVERIFY2(check.check(), qPrintable(check.errorString()));
+            // The writer's committed deposits are all there, each whole.
+            QSqlQuery query(check.connection());
+            QVERIFY(query.exec(u"SELECT COUNT(*), SUM(Cash = 1250) FROM Deposit"_s) &&
+                    query.next());
+            const int rows = query.value(0).toInt();
+            QVERIFY2(rows > rowsBefore + 50, qPrintable(QString::number(rows)));
+            QCOMPARE(query.value(1).toInt(), rows);
+            rowsBefore = rows;
         }
     }
 };
@@ -316,7 +728,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return runWriter(QString::fromLocal8Bit(argv[2]));
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestDatabase test;
     return QTest::qExec(&test, argc, argv);
 }

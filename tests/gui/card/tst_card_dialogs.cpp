@@ -26,6 +26,7 @@ private slots:
     void claimThenRead();
     void blankCardIsNotReadAndEscCancels();
     void doubleClickOnPictureCancels();
+    void centredOnTheMainWindow_data();
     void centredOnTheMainWindow();
     void memberCardHelpers();
     void noCardFunctionsWithoutReader();
@@ -52,7 +53,7 @@ void TestCardDialogs::init()
     QVERIFY(m_reader->open());
     context.setCardReader(m_reader);
     m_mainWindow = std::make_unique<QWidget>();
-    m_mainWindow->setGeometry(100, 80, 950, 730);
+    m_mainWindow->setGeometry(100, 80, 640, 480);
     m_mainWindow->show();
 }
 
@@ -131,15 +132,46 @@ void TestCardDialogs::doubleClickOnPictureCancels()
     QVERIFY(dialog.ICUID().isEmpty());
 }
 
+void TestCardDialogs::centredOnTheMainWindow_data()
+{
+    QTest::addColumn<bool>("claim");
+    QTest::addColumn<bool>("fromScreen");  // asked for by a screen over the main window
+
+    QTest::newRow("read, main window") << false << false;
+    QTest::newRow("claim, main window") << true << false;
+    QTest::newRow("read, from a screen") << false << true;
+    QTest::newRow("claim, from a screen") << true << true;
+}
+
 void TestCardDialogs::centredOnTheMainWindow()
 {
-    ReadCard dialog(m_home->context(), m_mainWindow.get());
-    dialog.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QPoint offset = dialog.geometry().center() - m_mainWindow->geometry().center();
+    QFETCH(bool, claim);
+    QFETCH(bool, fromScreen);
+
+    // A screen of its own size and place, as the operator left it.
+    QDialog screen(m_mainWindow.get());
+    screen.setGeometry(130, 110, 300, 200);
+    if (fromScreen) {
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    }
+    QWidget* caller = fromScreen ? static_cast<QWidget*>(&screen) : m_mainWindow.get();
+    std::unique_ptr<CardPollDialog> dialog;
+    if (claim) {
+        dialog = std::make_unique<WriteCard>(m_home->context(), caller);
+    } else {
+        dialog = std::make_unique<ReadCard>(m_home->context(), caller);
+    }
+    // Where the main window is when the dialog shows, not when it was made.
+    m_mainWindow->move(60, 40);
+    dialog->open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    const QPoint centre = m_mainWindow->frameGeometry().center();
+    const QPoint offset = dialog->frameGeometry().center() - centre;
     QVERIFY2(offset.manhattanLength() <= 2,
              qPrintable(QStringLiteral("off by %1,%2").arg(offset.x()).arg(offset.y())));
-    dialog.reject();
+    dialog->reject();
 }
 
 void TestCardDialogs::memberCardHelpers()

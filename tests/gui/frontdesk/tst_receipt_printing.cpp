@@ -1,8 +1,11 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "core/frontdesk/receipt_input.h"
+#include "core/frontdesk/receipt_service.h"
 #include "gui/frontdesk/receipt_printing.h"
 #include "gui/widgets/message_box.h"
 #include "support/pdf_text.h"
@@ -25,7 +28,11 @@ private slots:
     void printsWithoutAskingWithCopies();
     void shiftFollowsItsBox();
     void missingTemplateIsReported();
+    void missingPrinterIsReported_data();
     void missingPrinterIsReported();
+    void pdfEntryWritesCardIssueReceipt();
+    void printerListKeepsTheSetting_data();
+    void printerListKeepsTheSetting();
 
 private:
     QStringList printedFiles() const;
@@ -41,7 +48,7 @@ void TestReceiptPrinting::init()
     QVERIFY(m_home->isValid());
     m_home->context().session.LoginUser = u"cashier01"_s;
     m_folder = m_home->root() + u"/printed"_s;
-    m_home->context().flags.PrintName = m_folder;
+    m_home->context().flags.PrintName = ReceiptService::pdfTarget(m_folder);
 }
 
 QStringList TestReceiptPrinting::printedFiles() const
@@ -162,18 +169,103 @@ void TestReceiptPrinting::missingTemplateIsReported()
     QVERIFY(printedFiles().isEmpty());
 }
 
+void TestReceiptPrinting::missingPrinterIsReported_data()
+{
+    QTest::addColumn<QString>("printName");
+    QTest::newRow("plain name") << u"Corvantis-No-Such-Printer"_s;
+    QTest::newRow("windows network printer") << u"\\\\server\\receipts"_s;
+    QTest::newRow("printer called PDF") << u"PDF"_s;
+    QTest::newRow("name with a slash") << u"<home>/by-name"_s;
+}
+
 void TestReceiptPrinting::missingPrinterIsReported()
 {
+    QFETCH(QString, printName);
+    printName.replace(u"<home>"_s, m_home->root());
     m_home->setConfig(Printer::IsPrint, u"1"_s);
     m_home->setConfig(Printer::Prepaid, u"1"_s);
-    m_home->context().flags.PrintName = u"Corvantis-No-Such-Printer"_s;
+    m_home->context().flags.PrintName = printName;
 
     QVERIFY(!printReceiptAfterOperation(nullptr, m_home->context(), CountRechargeReceipt{}));
 
+    // Every one of them is a printer: asked for by name, never a PDF folder.
     QCOMPARE(MessageBox::shown().size(), 1);
-    QVERIFY2(
-        MessageBox::last().text.startsWith(u"小票未打印: 找不到打印机 Corvantis-No-Such-Printer"_s),
-        qPrintable(MessageBox::last().text));
+    QVERIFY2(MessageBox::last().text.startsWith(u"小票未打印: 找不到打印机 "_s + printName),
+             qPrintable(MessageBox::last().text));
+    QVERIFY(!QFileInfo::exists(m_home->root() + u"/by-name"_s));
+    QVERIFY(!QFileInfo::exists(m_home->root() + u"/Receipts"_s));
+}
+
+void TestReceiptPrinting::pdfEntryWritesCardIssueReceipt()
+{
+    m_home->setConfig(Printer::IsPrint, u"1"_s);
+    m_home->setConfig(Printer::Adding, u"1"_s);
+    m_home->setConfig(SysconfigKeys::BasicConfiguration::UnitName, u"星光超市"_s);
+    m_home->setConfig(Printer::PrintAD1, u"欢迎再次光临本店"_s);
+    QComboBox printers;
+    offerReceiptPrinters(&printers, QString());
+    QCOMPARE(printers.currentIndex(), -1);
+    const int pdf = printers.findText(u"PDF文件"_s);
+    QVERIFY(pdf >= 0);
+    printers.setCurrentIndex(pdf);
+    m_home->context().flags.PrintName = chosenReceiptPrinter(&printers);
+
+    const CardIssueReceipt issue{u"77705923"_s, u"李四"_s,          u"计次卡"_s,       u"银卡"_s,
+                                 false,         QDate(2014, 5, 12), QDate(2100, 1, 1), u"12.50"_s};
+    QVERIFY(printReceiptAfterOperation(nullptr, m_home->context(), issue));
+
+    QVERIFY(MessageBox::shown().isEmpty());
+    const QString file = m_home->root() + u"/Receipts/AddMember_20140512093000.pdf"_s;
+    QVERIFY(QFileInfo::exists(file));
+    // The card-issue layout: date, member block, fee and cashier, footers;
+    // no shop name and no card type on this receipt.
+    QCOMPARE(PdfText::compactText(file),
+             u"开卡日期:2014/05/1209:30:00"
+             "会员编号:77705923顾客姓名:李四会员级别:银卡会员密码:无密码"
+             "激活日期:2014/05/12有效日期:2100/01/01"
+             "开卡费用:12.50元收银员:cashier01"
+             "欢迎再次光临本店"_s);
+}
+
+void TestReceiptPrinting::printerListKeepsTheSetting_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("none") << QString() << QString() << QString();
+    QTest::newRow("printer of another till")
+        << u"Kitchen receipts"_s << u"Kitchen receipts"_s << u"Kitchen receipts"_s;
+    QTest::newRow("network printer")
+        << u"\\\\server\\receipts"_s << u"\\\\server\\receipts"_s << u"\\\\server\\receipts"_s;
+    QTest::newRow("printer called PDF") << u"PDF"_s << u"PDF"_s << u"PDF"_s;
+    QTest::newRow("the PDF entry") << u"pdf:"_s << u"PDF文件"_s << u"pdf:"_s;
+    QTest::newRow("the PDF entry by hand") << u"PDF:"_s << u"PDF文件"_s << u"pdf:"_s;
+    QTest::newRow("a PDF folder of its own")
+        << u"pdf:/srv/receipts"_s << u"PDF文件（/srv/receipts）"_s << u"pdf:/srv/receipts"_s;
+}
+
+void TestReceiptPrinting::printerListKeepsTheSetting()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, caption);
+    QFETCH(QString, saved);
+
+    QComboBox printers;
+    offerReceiptPrinters(&printers, stored);
+    QCOMPARE(printers.currentText(), caption);
+    QCOMPARE(chosenReceiptPrinter(&printers), saved);
+    // The PDF entry is always offered, and only once.
+    QCOMPARE(printers.findData(u"pdf:"_s) >= 0, true);
+    int pdfEntries = 0;
+    for (int i = 0; i < printers.count(); ++i) {
+        pdfEntries += printers.itemText(i) == u"PDF文件"_s ? 1 : 0;
+    }
+    QCOMPARE(pdfEntries, 1);
+    // Filled again (the screen reloads), the list does not grow.
+    const int count = printers.count();
+    offerReceiptPrinters(&printers, stored);
+    QCOMPARE(printers.count(), count);
 }
 
 QTEST_MAIN(TestReceiptPrinting)

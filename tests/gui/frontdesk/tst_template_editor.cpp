@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/frontdesk/receipt_template.h"
+#include "core/frontdesk/template_file.h"
 #include "gui/frontdesk/template_editor.h"
 #include "gui/widgets/message_box.h"
 #include "support/pdf_text.h"
@@ -39,6 +40,7 @@ private slots:
     void brokenTemplateIsNotSaved();
     void saveErrorIsReported();
     void unreadableTemplateIsNotReplaced();
+    void notUtf8TemplateIsReadOnly();
     void samplePrintsToPdf();
     void closingAsksAboutChanges_data();
     void closingAsksAboutChanges();
@@ -57,7 +59,6 @@ void TestTemplateEditor::init()
 {
     m_home = std::make_unique<TempInstallation>();
     QVERIFY(m_home->isValid());
-    m_home->setConfig(SysconfigKeys::BasicConfiguration::UnitName, u"星光超市"_s);
     m_path = m_home->context().installation().reportPath(u"AddMember.fr3"_s);
 }
 
@@ -207,6 +208,47 @@ void TestTemplateEditor::unreadableTemplateIsNotReplaced()
     QVERIFY(QFileInfo(path).isDir());
 }
 
+void TestTemplateEditor::notUtf8TemplateIsReadOnly()
+{
+    // The shop's own footer line, saved in GBK by another editor.
+    QFile original(m_path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray utf8 = original.readAll();
+    const QByteArray bytes = utf8 + "^\xbb\xb6\xd3\xad\xb9\xe2\xc1\xd9\n";
+    original.close();
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    const auto fileBytes = [this] {
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    TemplateEditor editor(m_home->context(), m_path);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY2(MessageBox::last().text.contains(u"不是 UTF-8"_s),
+             qPrintable(MessageBox::last().text));
+    QCOMPARE(MessageBox::last().timeoutMs, 0);
+    QVERIFY(text(editor)->isReadOnly());
+    QVERIFY(!button(editor, u"savePushButton"_s)->isEnabled());
+    // Shown as well as it decodes, for reading.
+    QVERIFY(text(editor)->toPlainText().contains(u"# 发卡小票"_s));
+
+    editor.show();
+    text(editor)->appendPlainText(u"^X"_s);
+    button(editor, u"closePushButton"_s)->click();
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(fileBytes(), bytes);
+
+    // Nor does the core save over it when asked directly.
+    const auto error = saveTemplateFile(m_path, QString::fromUtf8(utf8));
+    QVERIFY(error.has_value());
+    QCOMPARE(fileBytes(), bytes);
+}
+
 void TestTemplateEditor::samplePrintsToPdf()
 {
     TemplateEditor editor(m_home->context(), m_path);
@@ -219,7 +261,7 @@ void TestTemplateEditor::samplePrintsToPdf()
     QCOMPARE(MessageBox::shownTexts(), QStringList{u"样张已打印到 %1"_s.arg(pdf)});
     const QString printed = PdfText::compactText(pdf);
     // The sample shows the text as edited, filled with sample values.
-    QVERIFY2(printed.startsWith(u"星光超市"_s), qPrintable(printed));
+    QVERIFY2(printed.contains(u"开卡日期:2014/05/12"_s), qPrintable(printed));
     QVERIFY2(printed.contains(u"会员编号:880001"_s), qPrintable(printed));
     QVERIFY2(printed.endsWith(u"样张结尾"_s), qPrintable(printed));
 }

@@ -1,7 +1,11 @@
+#include <QPointer>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QWidget>
 
 #include "core/messaging/http_sms_gateway.h"
+#include "core/messaging/sms_sending.h"
 #include "gui/messaging/send_message_after_operation.h"
 #include "gui/widgets/message_box.h"
 #include "support/local_http_server.h"
@@ -20,7 +24,7 @@ private slots:
     void modeZeroAsks_data();
     void modeZeroAsks();
     void modeOneSendsWithoutAsking();
-    void failureIsReportedOnce();
+    void failureIsReportedWhenItArrives();
 
 private:
     const SmsValues m_values{u"13812345678"_s, u"1001"_s, u"张三"_s, u"100"_s};
@@ -41,7 +45,7 @@ void TestSendMessageAfterOperation::init()
     QSqlQuery query(m_home->db());
     QVERIFY(
         query.exec(u"INSERT INTO CustomerInfo (CardsName1, CName1, TEL1, Balance) "
-                   "VALUES ('1001', '张三', '13812345678', 250)"_s));
+                   "VALUES ('1001', '张三', '13812345678', 25000)"_s));
 }
 
 void TestSendMessageAfterOperation::cleanup()
@@ -62,45 +66,64 @@ void TestSendMessageAfterOperation::modeZeroAsks()
     QFETCH(bool, answer);
     m_home->setConfig(SMS::PrepaidMode, u"0"_s);
     MessageBox::setNextAnswer(answer);
-    const SmsOutcome outcome =
+    SmsSending* sending =
         sendMessageAfterOperation(nullptr, m_home->context(), SmsKind::Deposit, m_values);
 
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::last().kind, MessageBox::Kind::Question);
     QCOMPARE(MessageBox::last().title, u"短信"_s);
     QCOMPARE(MessageBox::last().text, u"是否发送短信?"_s);
-    QCOMPARE(m_server->requests().size(), answer ? 1 : 0);
-    QCOMPARE(outcome.status == SmsOutcome::Status::Sent, answer);
+    QCOMPARE(sending != nullptr, answer);
     if (answer) {
-        QCOMPARE(outcome.text, u"您存入100元，余额250元"_s);
+        QCOMPARE(sending->text(), u"您存入100元，余额250元"_s);
+        QSignalSpy finished(sending, &SmsSending::finished);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
     }
+    QCOMPARE(m_server->requests().size(), answer ? 1 : 0);
+    // A delivered message tells the operator nothing more.
+    QCOMPARE(MessageBox::shown().size(), 1);
 }
 
 void TestSendMessageAfterOperation::modeOneSendsWithoutAsking()
 {
     m_home->setConfig(SMS::PrepaidMode, u"1"_s);
-    sendMessageAfterOperation(nullptr, m_home->context(), SmsKind::Deposit, m_values);
+    QPointer<SmsSending> sending =
+        sendMessageAfterOperation(nullptr, m_home->context(), SmsKind::Deposit, m_values);
+    QVERIFY(sending);
     QVERIFY(MessageBox::shown().isEmpty());
-    QCOMPARE(m_server->requests().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 15000);
+    // Done with, it goes by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(sending.isNull(), 15000);
+    QVERIFY(MessageBox::shown().isEmpty());
 }
 
-void TestSendMessageAfterOperation::failureIsReportedOnce()
+void TestSendMessageAfterOperation::failureIsReportedWhenItArrives()
 {
     m_home->setConfig(SMS::PrepaidMode, u"1"_s);
     m_server->setSilent();
     m_home->context().setSmsGateway(std::make_shared<HttpSmsGateway>(m_server->baseUrl(), 200));
+    auto screen = std::make_unique<QWidget>();
+    screen->show();
 
-    const SmsOutcome outcome =
-        sendMessageAfterOperation(nullptr, m_home->context(), SmsKind::Deposit, m_values);
-    QCOMPARE(outcome.status, SmsOutcome::Status::Failed);
+    SmsSending* sending =
+        sendMessageAfterOperation(screen.get(), m_home->context(), SmsKind::Deposit, m_values);
+    QVERIFY(sending != nullptr);
+    QSignalSpy finished(sending, &SmsSending::finished);
+    // The call returned with the request still out: the till goes on.
+    QVERIFY(MessageBox::shown().isEmpty());
+    // An auto-closing screen is gone before the gateway gives up.
+    screen.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(MessageBox::shown().size(), 1);
     QCOMPARE(MessageBox::last().timeoutMs, 0);
-    QVERIFY(MessageBox::last().text.startsWith(u"本次操作已完成，但短信未能发送。"_s));
+    QCOMPARE(MessageBox::last().text,
+             u"本次操作已完成，但短信未能发送。短信网关在0.2秒内没有回应"_s);
     // The member's row is the operation's business, not the message's.
     QCOMPARE(
         m_home->scalar(u"SELECT Balance FROM CustomerInfo WHERE CardsName1 = '1001'"_s).toInt(),
-        250);
+        25000);
 }
 
 QTEST_MAIN(TestSendMessageAfterOperation)

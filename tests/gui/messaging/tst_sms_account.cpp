@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/messaging/http_sms_gateway.h"
 #include "gui/messaging/sms_account.h"
 #include "gui/widgets/message_box.h"
 #include "support/local_http_server.h"
@@ -23,6 +24,7 @@ private slots:
     void balanceQuery_data();
     void balanceQuery();
     void gatewayDown();
+    void closedWhileWaiting();
 
 private:
     std::unique_ptr<TempInstallation> m_home;
@@ -99,7 +101,13 @@ void TestSmsAccount::balanceQuery()
 
     SMSAccount screen(m_home->context());
     screen.findChild<QLineEdit*>(u"passwordLineEdit"_s)->setText(u" typed key "_s);
-    screen.findChild<QPushButton*>(u"balancePushButton"_s)->click();
+    auto* balance = screen.findChild<QPushButton*>(u"balancePushButton"_s);
+    balance->click();
+    // The screen waits for the answer without blocking; the button cannot
+    // start a second query meanwhile.
+    QVERIFY(!balance->isEnabled());
+    QVERIFY(MessageBox::shown().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(balance->isEnabled(), 15000);
 
     QCOMPARE(m_server->requests().size(), 1);
     // The key as typed on the screen, not the stored one.
@@ -116,10 +124,27 @@ void TestSmsAccount::gatewayDown()
 {
     m_server->setRawReply("not http");
     SMSAccount screen(m_home->context());
-    screen.findChild<QPushButton*>(u"balancePushButton"_s)->click();
+    auto* balance = screen.findChild<QPushButton*>(u"balancePushButton"_s);
+    balance->click();
+    QTRY_VERIFY_WITH_TIMEOUT(balance->isEnabled(), 15000);
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::last().text.startsWith(u"短信网关请求失败："_s));
     QCOMPARE(screen.findChild<QLabel*>(u"remainLabel"_s)->text(), u"剩余信息量："_s);
+}
+
+void TestSmsAccount::closedWhileWaiting()
+{
+    m_server->setSilent();
+    m_home->context().setSmsGateway(std::make_shared<HttpSmsGateway>(m_server->baseUrl(), 100));
+    auto screen = std::make_unique<SMSAccount>(m_home->context());
+    screen->findChild<QPushButton*>(u"balancePushButton"_s)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, 15000);
+    // "返  回 (&E)" while the gateway is silent: the query goes with the
+    // screen, and nothing is shown afterwards.
+    screen->findChild<QPushButton*>(u"returnPushButton"_s)->click();
+    screen.reset();
+    QTest::qWait(400);
+    QVERIFY(MessageBox::shown().isEmpty());
 }
 
 QTEST_MAIN(TestSmsAccount)

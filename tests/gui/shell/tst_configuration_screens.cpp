@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/card/simulated_card_file.h"
+#include "core/card/simulated_card_reader.h"
 #include "gui/frontdesk/template_editor.h"
 #include "gui/shell/screens.h"
 #include "gui/shell/system_configuration.h"
@@ -62,12 +65,15 @@ private slots:
     void printingCheck();
     void badReminderNumberStopsBeforeMessages_data();
     void badReminderNumberStopsBeforeMessages();
+    void unwritableConfigIsReported_data();
     void unwritableConfigIsReported();
+    void enterStartsNoCardOperation();
     void editTemplateAsksFirst();
     void closingKeepsAutoCloseState();
 
     void userDefaultsAndSave();
     void untickingChangeWindowUnticksCombinedMode();
+    void combinedModeWithoutChangeWindowIsRefused();
     void userAutoClose();
 
     void unitShowsRowAndFocusesReturn();
@@ -114,6 +120,13 @@ void TestConfigurationScreens::systemDefaultsOnFreshInstallation()
     QCOMPARE(child<QComboBox>(screen, u"printerComboBox"_s)->currentIndex(), -1);
     QCOMPARE(child<QLineEdit>(screen, u"footnote1LineEdit"_s)->text(), QString());
     QCOMPARE(child<QLineEdit>(screen, u"footnote2LineEdit"_s)->text(), QString());
+    // The proposals are offered, not stored: the fields stay empty.
+    QCOMPARE(child<QLineEdit>(screen, u"footnote1LineEdit"_s)->placeholderText(),
+             u"欢迎再次光临本店"_s);
+    QCOMPARE(child<QLineEdit>(screen, u"footnote2LineEdit"_s)->placeholderText(),
+             u"为维护您的利益，请当面核对商品和现金，并保留小票作为退货及开发票(一个月内有效)凭证。"
+             "祝您购物愉快，谢谢！"_s);
+    QVERIFY(child<QLineEdit>(screen, u"footnote2LineEdit"_s)->placeholderText().size() <= 100);
     QCOMPARE(child<QLineEdit>(screen, u"birthdayLineEdit"_s)->text(), u"30"_s);
     QCOMPARE(child<QLineEdit>(screen, u"balanceLineEdit"_s)->text(), u"50"_s);
     QCOMPARE(child<QLineEdit>(screen, u"timeLineEdit"_s)->text(), u"5"_s);
@@ -273,21 +286,55 @@ void TestConfigurationScreens::badReminderNumberStopsBeforeMessages()
     QCOMPARE(stored(*m_home, Keys::SMS::PrepaidSend), u"<absent>"_s);
 }
 
+void TestConfigurationScreens::unwritableConfigIsReported_data()
+{
+    QTest::addColumn<bool>("folder");
+    // A folder where the file should be: no write can reach it, even as root.
+    QTest::newRow("folder at the file's place") << true;
+    // A file that cannot be read is not written over, whatever the screen.
+    QTest::newRow("file not UTF-8") << false;
+}
+
 void TestConfigurationScreens::unwritableConfigIsReported()
 {
+    QFETCH(bool, folder);
     const QString path = m_home->context().installation().sysconfigPath();
-    // A folder where the file should be: no write can reach it, even as root.
+    const QByteArray gbk("[BasicConfiguration]\nUnitName=\xc9\xcc\xb5\xea\n");
     QVERIFY(QFile::remove(path));
-    QVERIFY(QDir().mkpath(path));
+    if (folder) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(gbk);
+    }
+    const auto untouched = [&] {
+        QFile file(path);
+        return folder ? QFileInfo(path).isDir()
+                      : file.open(QIODevice::ReadOnly) && file.readAll() == gbk;
+    };
 
     SystemConfiguration system(m_home->context());
+    system.show();
     click(system, u"savePushButton"_s);
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::last().text.startsWith(u"配置保存失败："_s));
+    // Not a box that goes away by itself, as "保存成功!" does.
+    QCOMPARE(MessageBox::last().timeoutMs, 0);
+    QVERIFY(system.isVisible());
+    QVERIFY(untouched());
 
     MessageBox::clearShown();
     UserConfiguration user(m_home->context());
     click(user, u"savePushButton"_s);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::last().text.startsWith(u"配置保存失败："_s));
+    QCOMPARE(MessageBox::last().timeoutMs, 0);
+    QVERIFY(untouched());
+
+    // Closing cannot keep the "自动关闭窗口" state either, and says so.
+    MessageBox::clearShown();
+    system.close();
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::last().text.startsWith(u"配置保存失败："_s));
 
@@ -303,6 +350,49 @@ void TestConfigurationScreens::unwritableConfigIsReported()
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::last().text != u"保存成功!"_s);
     QVERIFY(MessageBox::last().text.contains(u"配置文件写入失败"_s));
+    QVERIFY(untouched());
+}
+
+void TestConfigurationScreens::enterStartsNoCardOperation()
+{
+    // A working reader with a blank card on it: the card test would claim it.
+    AppContext& context = m_home->context();
+    m_home->setConfig(Keys::UserConfiguration::ReadDevice, u"2"_s);
+    context.flags.IsICCard = true;
+    context.SDID = context.database().installationTag();
+    const QString cardPath = SimulatedCardFile::pathIn(context.installation());
+    auto reader = std::make_shared<SimulatedCardReader>(cardPath);
+    QVERIFY(reader->open());
+    context.setCardReader(reader);
+    SimulatedCardFile card(cardPath);
+    QVERIFY(card.load());
+    card.put(QByteArray::fromHex("01020304"));
+    QVERIFY(card.save());
+
+    SystemConfiguration screen(context);
+    screen.show();
+    for (QPushButton* button : screen.findChildren<QPushButton*>()) {
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+    }
+    const QList<QLineEdit*> edits = screen.findChildren<QLineEdit*>();
+    int pressed = 0;
+    for (QLineEdit* edit : edits) {
+        if (!edit->isVisibleTo(&screen)) {
+            continue;
+        }
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        ++pressed;
+    }
+    QCOMPARE(pressed, 9);  // four reminders, two footnotes, three messages
+
+    QCOMPARE(MessageBox::shownTexts(), QStringList());
+    QVERIFY(screen.isVisible());
+    QVERIFY(reader->beeps().isEmpty());
+    SimulatedCardFile after(cardPath);
+    QVERIFY(after.load());
+    QCOMPARE(after.cardOnReader()->block1, QByteArray(16, '\0'));
 }
 
 void TestConfigurationScreens::editTemplateAsksFirst()
@@ -377,6 +467,23 @@ void TestConfigurationScreens::untickingChangeWindowUnticksCombinedMode()
     // Ticking the change window again leaves combined mode to the operator.
     child<QCheckBox>(screen, u"showWindowsCheckBox"_s)->setChecked(true);
     QVERIFY(!combined->isChecked());
+}
+
+void TestConfigurationScreens::combinedModeWithoutChangeWindowIsRefused()
+{
+    UserConfiguration screen(m_home->context());
+    screen.show();
+    auto* combined = child<QCheckBox>(screen, u"federationModeCheckBox"_s);
+    combined->setChecked(true);
+    child<QCheckBox>(screen, u"checkoutCounterCheckBox"_s)->setChecked(true);
+    click(screen, u"savePushButton"_s);
+
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::last().text.contains(u"显示找零窗口"_s));
+    QCOMPARE(screen.focusWidget(), combined);
+    QVERIFY(screen.isVisible());
+    QCOMPARE(stored(*m_home, Keys::UserConfiguration::FederationMode), u"<absent>"_s);
+    QCOMPARE(stored(*m_home, Keys::UserConfiguration::CheckoutCounter), u"<absent>"_s);
 }
 
 void TestConfigurationScreens::userAutoClose()

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -28,7 +29,7 @@ private:
     {
         QSqlQuery query(home.db());
         query.prepare(QStringLiteral("UPDATE AdminInfo SET PW = ? WHERE UserName = 'admin'"));
-        query.addBindValue(EncryptString(password));
+        query.addBindValue(EncryptString(password).value());
         QVERIFY(query.exec());
     }
 
@@ -69,6 +70,27 @@ private slots:
         window.startSession();
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("operatorLabel"))->text(),
                  QStringLiteral("岚拓"));
+    }
+
+    // Blanks would be stored as no password at all: admin back in first-run
+    // mode at the next start, open to anyone at the till.
+    void firstRunRefusesBlankPasswords()
+    {
+        TempInstallation home;
+        LoginDialog dialog(home.context());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        fill(dialog, QStringLiteral("   "), QStringLiteral("   "));
+        clickLogin(dialog);
+        QCOMPARE(MessageBox::shownTexts(),
+                 QStringList{QStringLiteral("对不起, 密码不能只由空格组成, 请重新输入!")});
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("userLineEdit"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.isFirstRunMode());
+        QVERIFY(home.scalar(QStringLiteral("SELECT PW IS NULL FROM AdminInfo WHERE UserName = "
+                                           "'admin'"))
+                    .toBool());
+        QVERIFY(LoginDialog(home.context()).isFirstRunMode());
     }
 
     void emptyFields_data()
@@ -190,6 +212,7 @@ private slots:
         setAdminPassword(home, QStringLiteral("pw"));
         LoginDialog dialog(home.context());
         QSqlQuery(home.db()).exec(QStringLiteral("ALTER TABLE AdminInfo RENAME TO Gone"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^login:")));
         fill(dialog, QStringLiteral("admin"), QStringLiteral("pw"));
         clickLogin(dialog);
         QVERIFY(MessageBox::shown().isEmpty());
@@ -204,7 +227,7 @@ private slots:
         QSqlQuery insert(home.db());
         insert.prepare(
             QStringLiteral("INSERT INTO CustomerInfo (CardsName1, pass1) VALUES ('M001', ?)"));
-        insert.addBindValue(EncryptString(QStringLiteral("1234")));
+        insert.addBindValue(EncryptString(QStringLiteral("1234")).value());
         QVERIFY(insert.exec());
 
         VerifyPassword dialog(home.context(), QStringLiteral("M001"));

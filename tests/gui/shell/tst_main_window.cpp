@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -78,6 +79,65 @@ private slots:
         QVERIFY(second.menuAction(QStringLiteral("修改登录密码"))->isEnabled());
     }
 
+    // Rights that cannot be read never open the menu: every entry is off
+    // (leaving the program aside) and the operator is told why.
+    void unreadableMenuRightsFailClosed_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("table gone") << QStringLiteral("ALTER TABLE UserRights RENAME TO Gone")
+                                    << QStringLiteral("菜单权限读取失败：");
+        QTest::newRow("value neither 1 nor 0")
+            << QStringLiteral(
+                   "UPDATE UserRights SET Rights = 'x' WHERE UserGroups = '收银员' "
+                   "AND MenuCaptions = '会员存款'")
+            << QStringLiteral("菜单权限有误：");
+    }
+
+    void unreadableMenuRightsFailClosed()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        TempInstallation home;
+        QVERIFY(QSqlQuery(home.db()).exec(damage));
+        logIn(home, QStringLiteral("收银员"));
+        MainWindow window(home.context());
+        window.startSession();
+        for (const QString& caption :
+             {QStringLiteral("修改登录密码"), QStringLiteral("系统参数配置"),
+              QStringLiteral("用户参数配置"), QStringLiteral("本单位信息")}) {
+            QVERIFY2(!window.menuAction(caption)->isEnabled(), qPrintable(caption));
+        }
+        QVERIFY(window.menuAction(QStringLiteral("退出"))->isEnabled());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY2(MessageBox::last().text.startsWith(message), qPrintable(MessageBox::last().text));
+        QCOMPARE(MessageBox::last().timeoutMs, 0);
+    }
+
+    void operationGuideIsRequestedWhileStillWanted()
+    {
+        TempInstallation home;
+        home.setConfig(FormAutoClose::operationguide, QStringLiteral("0"));
+        logIn(home, QStringLiteral("超级用户"));
+        MainWindow window(home.context());
+        window.show();
+        QSignalSpy guide(&window, &MainWindow::operationGuideRequested);
+        window.startSession();
+        // Hidden until the guide is up.
+        QCOMPARE(window.windowOpacity(), 0.0);
+        QVERIFY(guide.wait(5000));
+        QCOMPARE(window.windowOpacity(), 1.0);
+
+        // Done meanwhile (another till): no guide, the window shows.
+        MainWindow second(home.context());
+        second.show();
+        QSignalSpy none(&second, &MainWindow::operationGuideRequested);
+        second.startSession();
+        home.setConfig(FormAutoClose::operationguide, QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(second.windowOpacity(), 1.0, 5000);
+        QCOMPARE(none.size(), 0);
+    }
+
     void statusBarAndCaption()
     {
         TempInstallation home;
@@ -127,6 +187,7 @@ private slots:
         QTest::keyClick(&window, Qt::Key_F5);
         QCOMPARE(MessageBox::last().text, QStringLiteral("系统数据刷新成功!"));
         QCOMPARE(MessageBox::last().kind, MessageBox::Kind::Plain);
+        QCOMPARE(MessageBox::last().title, QStringLiteral("会员卡务中心"));
         QCOMPARE(home.context().flags.ShowWindows, false);
     }
 
@@ -175,7 +236,7 @@ private slots:
     void changeOwnPassword()
     {
         TempInstallation home;
-        LoginService(home.db()).setFirstRunPassword(QStringLiteral("old"));
+        QVERIFY(LoginService(home.db()).setFirstRunPassword(QStringLiteral("old")).ok());
         logIn(home, QStringLiteral("超级用户"));
         MainWindow window(home.context());
         // Different answers ask again from the start; then the same twice.
@@ -188,18 +249,23 @@ private slots:
         QCOMPARE(MessageBox::shownTexts(),
                  QStringList({QStringLiteral("对不起, 两次登录密码不相同! 请重新输入"),
                               QStringLiteral("恭喜, 登录密码修改成功!")}));
-        QCOMPARE(
-            LoginService(home.db()).login(QStringLiteral("admin"), QStringLiteral("new")).outcome,
-            LoginService::Outcome::LoggedIn);
+        QVERIFY(LoginService(home.db()).login(QStringLiteral("admin"), QStringLiteral("new")).ok());
+
+        // Blanks only are refused and asked again; Cancel then ends it.
+        MessageBox::clearShown();
+        InputBox::queueAnswer(QStringLiteral("  "));
+        InputBox::queueAnswer(std::nullopt);
+        window.menuAction(QStringLiteral("修改登录密码"))->trigger();
+        QCOMPARE(InputBox::pendingAnswers(), 0);
+        QCOMPARE(MessageBox::shownTexts(),
+                 QStringList{QStringLiteral("对不起, 密码不能只由空格组成, 请重新输入!")});
 
         // An empty first answer leaves everything as it was.
         MessageBox::clearShown();
         InputBox::queueAnswer(QString());
         window.menuAction(QStringLiteral("修改登录密码"))->trigger();
         QVERIFY(MessageBox::shown().isEmpty());
-        QCOMPARE(
-            LoginService(home.db()).login(QStringLiteral("admin"), QStringLiteral("new")).outcome,
-            LoginService::Outcome::LoggedIn);
+        QVERIFY(LoginService(home.db()).login(QStringLiteral("admin"), QStringLiteral("new")).ok());
     }
 };
 

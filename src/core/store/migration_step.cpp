@@ -1,0 +1,25 @@
+#include "core/store/migration_step.h"
+
+#include <QFile>
+
+#include "core/store/installation.h"
+#include "core/store/seed_rows.h"
+
+namespace {
+
+QString loadScript(int version)
+{
+    Installation::initResources();
+    QFile file(QStringLiteral(":/schema/schema_v%1.sql").arg(version));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
+QList<MigrationStep> MigrationStep::builtIn()
+{
+    return {{1, loadScript(1), &insertSeedRows}};
+}
