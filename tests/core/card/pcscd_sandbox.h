@@ -21,13 +21,13 @@
 // A reader test that cannot run here skips, except where
 // CORVANTIS_REQUIRE_PCSCD=1 (CI): there it fails, so a lost pcscd, driver or
 // namespace never turns into a quiet green run.
-#define PCSCD_UNAVAILABLE(reason)                                          \
-    do {                                                                   \
-        const QByteArray pcscdReason = (reason).toLocal8Bit();             \
-        if (PcscdSandbox::required()) {                                    \
-            QFAIL(pcscdReason.constData());                                \
-        }                                                                  \
-        QSKIP(pcscdReason.constData());                                    \
+#define PCSCD_UNAVAILABLE(reason)                              \
+    do {                                                       \
+        const QByteArray pcscdReason = (reason).toLocal8Bit(); \
+        if (PcscdSandbox::required()) {                        \
+            QFAIL(pcscdReason.constData());                    \
+        }                                                      \
+        QSKIP(pcscdReason.constData());                        \
     } while (false)
 
 class PcscdSandbox {

@@ -19,22 +19,13 @@
 #include "gui/shell/unit_name.h"
 #include "gui/shell/user_configuration.h"
 #include "gui/widgets/message_box.h"
+#include "support/gui/child.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
 namespace Keys = SysconfigKeys;
 
 namespace {
-
-template <typename W>
-W* child(QWidget& screen, const QString& name)
-{
-    W* widget = screen.findChild<W*>(name);
-    if (widget == nullptr) {
-        qFatal("no widget %s", qPrintable(name));
-    }
-    return widget;
-}
 
 QString stored(TempInstallation& home, Keys::Key key)
 {
@@ -44,7 +35,7 @@ QString stored(TempInstallation& home, Keys::Key key)
 
 void click(QWidget& screen, const QString& button)
 {
-    child<QPushButton>(screen, button)->click();
+    CHILD(QPushButton, screen, button)->click();
 }
 
 }  // namespace
@@ -114,33 +105,33 @@ void TestConfigurationScreens::systemDefaultsOnFreshInstallation()
     QCOMPARE(screen.windowTitle(), u"系统参数配置"_s);
     // The main window reads a missing ReadDevice as no reader; this screen
     // shows the magnetic reader.
-    QCOMPARE(child<QComboBox>(screen, u"readDeviceComboBox"_s)->currentText(),
+    QCOMPARE(CHILD(QComboBox, screen, u"readDeviceComboBox"_s)->currentText(),
              u"磁条卡/ID卡阅读器"_s);
-    QCOMPARE(child<QComboBox>(screen, u"isPrintComboBox"_s)->currentText(), u"不打印小票"_s);
-    QCOMPARE(child<QComboBox>(screen, u"printerComboBox"_s)->currentIndex(), -1);
-    QCOMPARE(child<QLineEdit>(screen, u"footnote1LineEdit"_s)->text(), QString());
-    QCOMPARE(child<QLineEdit>(screen, u"footnote2LineEdit"_s)->text(), QString());
+    QCOMPARE(CHILD(QComboBox, screen, u"isPrintComboBox"_s)->currentText(), u"不打印小票"_s);
+    QCOMPARE(CHILD(QComboBox, screen, u"printerComboBox"_s)->currentIndex(), -1);
+    QCOMPARE(CHILD(QLineEdit, screen, u"footnote1LineEdit"_s)->text(), QString());
+    QCOMPARE(CHILD(QLineEdit, screen, u"footnote2LineEdit"_s)->text(), QString());
     // The proposals are offered, not stored: the fields stay empty.
-    QCOMPARE(child<QLineEdit>(screen, u"footnote1LineEdit"_s)->placeholderText(),
+    QCOMPARE(CHILD(QLineEdit, screen, u"footnote1LineEdit"_s)->placeholderText(),
              u"欢迎再次光临本店"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"footnote2LineEdit"_s)->placeholderText(),
+    QCOMPARE(CHILD(QLineEdit, screen, u"footnote2LineEdit"_s)->placeholderText(),
              u"为维护您的利益，请当面核对商品和现金，并保留小票作为退货及开发票(一个月内有效)凭证。"
              "祝您购物愉快，谢谢！"_s);
-    QVERIFY(child<QLineEdit>(screen, u"footnote2LineEdit"_s)->placeholderText().size() <= 100);
-    QCOMPARE(child<QLineEdit>(screen, u"birthdayLineEdit"_s)->text(), u"30"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"balanceLineEdit"_s)->text(), u"50"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"timeLineEdit"_s)->text(), u"5"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"validLineEdit"_s)->text(), u"30"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"addingCopiesLineEdit"_s)->text(), u"1"_s);
-    QVERIFY(child<QLineEdit>(screen, u"addingCopiesLineEdit"_s)->isHidden());
+    QVERIFY(CHILD(QLineEdit, screen, u"footnote2LineEdit"_s)->placeholderText().size() <= 100);
+    QCOMPARE(CHILD(QLineEdit, screen, u"birthdayLineEdit"_s)->text(), u"30"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"balanceLineEdit"_s)->text(), u"50"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"timeLineEdit"_s)->text(), u"5"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"validLineEdit"_s)->text(), u"30"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"addingCopiesLineEdit"_s)->text(), u"1"_s);
+    QVERIFY(CHILD(QLineEdit, screen, u"addingCopiesLineEdit"_s)->isHidden());
     for (const QString& name : {u"birthdayCheckBox"_s, u"addingCheckBox"_s,
                                 u"spendingSendCheckBox"_s, u"prepaidSendCheckBox"_s}) {
-        QVERIFY2(!child<QCheckBox>(screen, name)->isChecked(), qPrintable(name));
+        QVERIFY2(!CHILD(QCheckBox, screen, name)->isChecked(), qPrintable(name));
     }
-    QCOMPARE(child<QComboBox>(screen, u"addingModeComboBox"_s)->currentText(), u"提醒发送"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"spendingInfoLineEdit"_s)->toolTip(),
+    QCOMPARE(CHILD(QComboBox, screen, u"addingModeComboBox"_s)->currentText(), u"提醒发送"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"spendingInfoLineEdit"_s)->toolTip(),
              u"70字为一条短信,超过70字按照67字/条按条计费,最多为300字."_s);
-    QVERIFY(child<QCheckBox>(screen, u"autoCloseCheckBox"_s)->isChecked());
+    QVERIFY(CHILD(QCheckBox, screen, u"autoCloseCheckBox"_s)->isChecked());
 }
 
 void TestConfigurationScreens::systemSaveOnFreshInstallation()
@@ -181,17 +172,17 @@ void TestConfigurationScreens::systemShowsStoredValues()
     m_home->setConfig(Keys::FormAutoClose::SystemConfiguration, u"0"_s);
 
     SystemConfiguration screen(m_home->context());
-    QCOMPARE(child<QComboBox>(screen, u"readDeviceComboBox"_s)->currentIndex(), 2);
-    QCOMPARE(child<QComboBox>(screen, u"isPrintComboBox"_s)->currentText(), u"提示是否打印小票"_s);
+    QCOMPARE(CHILD(QComboBox, screen, u"readDeviceComboBox"_s)->currentIndex(), 2);
+    QCOMPARE(CHILD(QComboBox, screen, u"isPrintComboBox"_s)->currentText(), u"提示是否打印小票"_s);
     // A printer that is not installed here still shows and is kept.
-    QCOMPARE(child<QComboBox>(screen, u"printerComboBox"_s)->currentText(), u"Kitchen receipts"_s);
-    QVERIFY(child<QCheckBox>(screen, u"prepaidCheckBox"_s)->isChecked());
-    QCOMPARE(child<QLineEdit>(screen, u"timeLineEdit"_s)->text(), u"12"_s);
-    QVERIFY(child<QCheckBox>(screen, u"addingSendCheckBox"_s)->isChecked());
+    QCOMPARE(CHILD(QComboBox, screen, u"printerComboBox"_s)->currentText(), u"Kitchen receipts"_s);
+    QVERIFY(CHILD(QCheckBox, screen, u"prepaidCheckBox"_s)->isChecked());
+    QCOMPARE(CHILD(QLineEdit, screen, u"timeLineEdit"_s)->text(), u"12"_s);
+    QVERIFY(CHILD(QCheckBox, screen, u"addingSendCheckBox"_s)->isChecked());
     // Any mode but 0 sends at once.
-    QCOMPARE(child<QComboBox>(screen, u"addingModeComboBox"_s)->currentText(), u"立即发送"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"addingInfoLineEdit"_s)->text(), u"欢迎-加入"_s);
-    QVERIFY(!child<QCheckBox>(screen, u"autoCloseCheckBox"_s)->isChecked());
+    QCOMPARE(CHILD(QComboBox, screen, u"addingModeComboBox"_s)->currentText(), u"立即发送"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"addingInfoLineEdit"_s)->text(), u"欢迎-加入"_s);
+    QVERIFY(!CHILD(QCheckBox, screen, u"autoCloseCheckBox"_s)->isChecked());
 
     screen.show();
     click(screen, u"savePushButton"_s);
@@ -224,12 +215,12 @@ void TestConfigurationScreens::printingCheck()
     QFETCH(bool, message);
 
     SystemConfiguration screen(m_home->context());
-    child<QComboBox>(screen, u"isPrintComboBox"_s)->setCurrentIndex(isPrint);
+    CHILD(QComboBox, screen, u"isPrintComboBox"_s)->setCurrentIndex(isPrint);
     if (!ticked.isEmpty()) {
-        child<QCheckBox>(screen, ticked)->setChecked(true);
+        CHILD(QCheckBox, screen, ticked)->setChecked(true);
     }
-    child<QLineEdit>(screen, u"footnote1LineEdit"_s)->setText(u"谢谢惠顾"_s);
-    child<QCheckBox>(screen, u"spendingSendCheckBox"_s)->setChecked(true);
+    CHILD(QLineEdit, screen, u"footnote1LineEdit"_s)->setText(u"谢谢惠顾"_s);
+    CHILD(QCheckBox, screen, u"spendingSendCheckBox"_s)->setChecked(true);
     click(screen, u"savePushButton"_s);
 
     if (message) {
@@ -267,11 +258,11 @@ void TestConfigurationScreens::badReminderNumberStopsBeforeMessages()
 
     SystemConfiguration screen(m_home->context());
     screen.show();
-    QLineEdit* number = child<QLineEdit>(screen, field);
+    QLineEdit* number = CHILD(QLineEdit, screen, field);
     number->setText(text);
-    child<QCheckBox>(screen, u"birthdayCheckBox"_s)->setChecked(true);
-    child<QComboBox>(screen, u"readDeviceComboBox"_s)->setCurrentIndex(2);
-    child<QCheckBox>(screen, u"prepaidSendCheckBox"_s)->setChecked(true);
+    CHILD(QCheckBox, screen, u"birthdayCheckBox"_s)->setChecked(true);
+    CHILD(QComboBox, screen, u"readDeviceComboBox"_s)->setCurrentIndex(2);
+    CHILD(QCheckBox, screen, u"prepaidSendCheckBox"_s)->setChecked(true);
     click(screen, u"savePushButton"_s);
 
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -343,9 +334,9 @@ void TestConfigurationScreens::unwritableConfigIsReported()
     UnitName unit(m_home->context());
     for (const QString& name :
          {u"unitNameLineEdit"_s, u"managerLineEdit"_s, u"telLineEdit"_s, u"emailLineEdit"_s}) {
-        child<QLineEdit>(unit, name)->setText(u"x"_s);
+        CHILD(QLineEdit, unit, name)->setText(u"x"_s);
     }
-    child<QPlainTextEdit>(unit, u"addressPlainTextEdit"_s)->setPlainText(u"x"_s);
+    CHILD(QPlainTextEdit, unit, u"addressPlainTextEdit"_s)->setPlainText(u"x"_s);
     click(unit, u"savePushButton"_s);
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(MessageBox::last().text != u"保存成功!"_s);
@@ -420,7 +411,7 @@ void TestConfigurationScreens::closingKeepsAutoCloseState()
 {
     SystemConfiguration screen(m_home->context());
     screen.show();
-    child<QCheckBox>(screen, u"autoCloseCheckBox"_s)->setChecked(false);
+    CHILD(QCheckBox, screen, u"autoCloseCheckBox"_s)->setChecked(false);
     screen.close();
     QCOMPARE(stored(*m_home, Keys::FormAutoClose::SystemConfiguration), u"0"_s);
     QCOMPARE(stored(*m_home, Keys::UserConfiguration::ReadDevice), u"<absent>"_s);
@@ -435,12 +426,12 @@ void TestConfigurationScreens::userDefaultsAndSave()
                                u"inventoryOverrunCheckBox"_s, u"spendingAmountCheckBox"_s,
                                u"federationModeCheckBox"_s,   u"autoCloseCheckBox"_s};
     for (const QString& name : boxes) {
-        QVERIFY2(!child<QCheckBox>(screen, name)->isChecked(), qPrintable(name));
+        QVERIFY2(!CHILD(QCheckBox, screen, name)->isChecked(), qPrintable(name));
     }
 
     screen.show();
-    child<QCheckBox>(screen, u"showWindowsCheckBox"_s)->setChecked(true);
-    child<QCheckBox>(screen, u"spendingAmountCheckBox"_s)->setChecked(true);
+    CHILD(QCheckBox, screen, u"showWindowsCheckBox"_s)->setChecked(true);
+    CHILD(QCheckBox, screen, u"spendingAmountCheckBox"_s)->setChecked(true);
     click(screen, u"savePushButton"_s);
     QCOMPARE(MessageBox::shownTexts(), QStringList{u"保存成功!"_s});
     QVERIFY(screen.isVisible());
@@ -451,8 +442,8 @@ void TestConfigurationScreens::userDefaultsAndSave()
     QCOMPARE(stored(*m_home, Keys::UserConfiguration::FederationMode), u"0"_s);
 
     UserConfiguration again(m_home->context());
-    QVERIFY(child<QCheckBox>(again, u"showWindowsCheckBox"_s)->isChecked());
-    QVERIFY(child<QCheckBox>(again, u"spendingAmountCheckBox"_s)->isChecked());
+    QVERIFY(CHILD(QCheckBox, again, u"showWindowsCheckBox"_s)->isChecked());
+    QVERIFY(CHILD(QCheckBox, again, u"spendingAmountCheckBox"_s)->isChecked());
 }
 
 void TestConfigurationScreens::untickingChangeWindowUnticksCombinedMode()
@@ -460,12 +451,12 @@ void TestConfigurationScreens::untickingChangeWindowUnticksCombinedMode()
     m_home->setConfig(Keys::UserConfiguration::ShowWindows, u"1"_s);
     m_home->setConfig(Keys::UserConfiguration::FederationMode, u"1"_s);
     UserConfiguration screen(m_home->context());
-    auto* combined = child<QCheckBox>(screen, u"federationModeCheckBox"_s);
+    auto* combined = CHILD(QCheckBox, screen, u"federationModeCheckBox"_s);
     QVERIFY(combined->isChecked());
-    child<QCheckBox>(screen, u"showWindowsCheckBox"_s)->setChecked(false);
+    CHILD(QCheckBox, screen, u"showWindowsCheckBox"_s)->setChecked(false);
     QVERIFY(!combined->isChecked());
     // Ticking the change window again leaves combined mode to the operator.
-    child<QCheckBox>(screen, u"showWindowsCheckBox"_s)->setChecked(true);
+    CHILD(QCheckBox, screen, u"showWindowsCheckBox"_s)->setChecked(true);
     QVERIFY(!combined->isChecked());
 }
 
@@ -473,9 +464,9 @@ void TestConfigurationScreens::combinedModeWithoutChangeWindowIsRefused()
 {
     UserConfiguration screen(m_home->context());
     screen.show();
-    auto* combined = child<QCheckBox>(screen, u"federationModeCheckBox"_s);
+    auto* combined = CHILD(QCheckBox, screen, u"federationModeCheckBox"_s);
     combined->setChecked(true);
-    child<QCheckBox>(screen, u"checkoutCounterCheckBox"_s)->setChecked(true);
+    CHILD(QCheckBox, screen, u"checkoutCounterCheckBox"_s)->setChecked(true);
     click(screen, u"savePushButton"_s);
 
     QCOMPARE(MessageBox::shown().size(), 1);
@@ -490,15 +481,15 @@ void TestConfigurationScreens::userAutoClose()
 {
     UserConfiguration screen(m_home->context());
     screen.show();
-    child<QCheckBox>(screen, u"autoCloseCheckBox"_s)->setChecked(true);
+    CHILD(QCheckBox, screen, u"autoCloseCheckBox"_s)->setChecked(true);
     click(screen, u"savePushButton"_s);
     QVERIFY(!screen.isVisible());
     QCOMPARE(stored(*m_home, Keys::FormAutoClose::UserConfiguration), u"1"_s);
 
     UserConfiguration again(m_home->context());
     again.show();
-    QVERIFY(child<QCheckBox>(again, u"autoCloseCheckBox"_s)->isChecked());
-    child<QCheckBox>(again, u"autoCloseCheckBox"_s)->setChecked(false);
+    QVERIFY(CHILD(QCheckBox, again, u"autoCloseCheckBox"_s)->isChecked());
+    CHILD(QCheckBox, again, u"autoCloseCheckBox"_s)->setChecked(false);
     QTest::keyClick(&again, Qt::Key_Escape);
     QVERIFY(!again.isVisible());
     QCOMPARE(stored(*m_home, Keys::FormAutoClose::UserConfiguration), u"0"_s);
@@ -511,11 +502,11 @@ void TestConfigurationScreens::unitShowsRowAndFocusesReturn()
         u"UPDATE UnitInfo SET UnitName = '岚拓洗衣', Address = '一号路', Manager = '王', "
         "Tel = '010-1234', EManil = 'a@b.cn'"_s));
     UnitName screen(m_home->context());
-    QCOMPARE(child<QLineEdit>(screen, u"unitNameLineEdit"_s)->text(), u"岚拓洗衣"_s);
-    QCOMPARE(child<QPlainTextEdit>(screen, u"addressPlainTextEdit"_s)->toPlainText(), u"一号路"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"emailLineEdit"_s)->text(), u"a@b.cn"_s);
-    QCOMPARE(child<QLineEdit>(screen, u"managerLineEdit"_s)->maxLength(), 8);
-    QCOMPARE(screen.focusWidget(), child<QPushButton>(screen, u"returnPushButton"_s));
+    QCOMPARE(CHILD(QLineEdit, screen, u"unitNameLineEdit"_s)->text(), u"岚拓洗衣"_s);
+    QCOMPARE(CHILD(QPlainTextEdit, screen, u"addressPlainTextEdit"_s)->toPlainText(), u"一号路"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"emailLineEdit"_s)->text(), u"a@b.cn"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"managerLineEdit"_s)->maxLength(), 8);
+    QCOMPARE(screen.focusWidget(), CHILD(QPushButton, screen, u"returnPushButton"_s));
 }
 
 void TestConfigurationScreens::unitRequiredFields_data()
@@ -543,13 +534,13 @@ void TestConfigurationScreens::unitRequiredFields()
     const QStringList lines = {u"unitNameLineEdit"_s, u"managerLineEdit"_s, u"telLineEdit"_s,
                                u"emailLineEdit"_s};
     for (const QString& name : lines) {
-        child<QLineEdit>(screen, name)
+        CHILD(QLineEdit, screen, name)
             ->setText(empty == u"all"_s || empty == name ? QString() : u"x"_s);
     }
     if (empty == u"managerLineEdit blank"_s) {
-        child<QLineEdit>(screen, u"managerLineEdit"_s)->setText(u"  "_s);
+        CHILD(QLineEdit, screen, u"managerLineEdit"_s)->setText(u"  "_s);
     }
-    child<QPlainTextEdit>(screen, u"addressPlainTextEdit"_s)
+    CHILD(QPlainTextEdit, screen, u"addressPlainTextEdit"_s)
         ->setPlainText(empty == u"all"_s || empty == u"addressPlainTextEdit"_s ? QString()
                                                                                : u"x"_s);
     click(screen, u"savePushButton"_s);
@@ -563,11 +554,11 @@ void TestConfigurationScreens::unitRequiredFields()
 void TestConfigurationScreens::unitSaveUpdatesRowAndKey()
 {
     UnitName screen(m_home->context());
-    child<QLineEdit>(screen, u"unitNameLineEdit"_s)->setText(u"岚拓洗衣"_s);
-    child<QPlainTextEdit>(screen, u"addressPlainTextEdit"_s)->setPlainText(u"一号路\n二楼"_s);
-    child<QLineEdit>(screen, u"managerLineEdit"_s)->setText(u"王经理"_s);
-    child<QLineEdit>(screen, u"telLineEdit"_s)->setText(u"010-12345678"_s);
-    child<QLineEdit>(screen, u"emailLineEdit"_s)->setText(u"shop@example.cn"_s);
+    CHILD(QLineEdit, screen, u"unitNameLineEdit"_s)->setText(u"岚拓洗衣"_s);
+    CHILD(QPlainTextEdit, screen, u"addressPlainTextEdit"_s)->setPlainText(u"一号路\n二楼"_s);
+    CHILD(QLineEdit, screen, u"managerLineEdit"_s)->setText(u"王经理"_s);
+    CHILD(QLineEdit, screen, u"telLineEdit"_s)->setText(u"010-12345678"_s);
+    CHILD(QLineEdit, screen, u"emailLineEdit"_s)->setText(u"shop@example.cn"_s);
     click(screen, u"savePushButton"_s);
 
     QCOMPARE(MessageBox::shownTexts(), QStringList{u"保存成功!"_s});
@@ -584,12 +575,12 @@ void TestConfigurationScreens::unitSaveInsertsMissingRow()
     QVERIFY(query.exec(u"DELETE FROM UnitInfo"_s));
 
     UnitName screen(m_home->context());
-    QCOMPARE(child<QLineEdit>(screen, u"unitNameLineEdit"_s)->text(), QString());
-    child<QLineEdit>(screen, u"unitNameLineEdit"_s)->setText(u"新店"_s);
-    child<QPlainTextEdit>(screen, u"addressPlainTextEdit"_s)->setPlainText(u"二号路"_s);
-    child<QLineEdit>(screen, u"managerLineEdit"_s)->setText(u"李"_s);
-    child<QLineEdit>(screen, u"telLineEdit"_s)->setText(u"123"_s);
-    child<QLineEdit>(screen, u"emailLineEdit"_s)->setText(u"x@y.z"_s);
+    QCOMPARE(CHILD(QLineEdit, screen, u"unitNameLineEdit"_s)->text(), QString());
+    CHILD(QLineEdit, screen, u"unitNameLineEdit"_s)->setText(u"新店"_s);
+    CHILD(QPlainTextEdit, screen, u"addressPlainTextEdit"_s)->setPlainText(u"二号路"_s);
+    CHILD(QLineEdit, screen, u"managerLineEdit"_s)->setText(u"李"_s);
+    CHILD(QLineEdit, screen, u"telLineEdit"_s)->setText(u"123"_s);
+    CHILD(QLineEdit, screen, u"emailLineEdit"_s)->setText(u"x@y.z"_s);
     click(screen, u"savePushButton"_s);
 
     QCOMPARE(MessageBox::shownTexts(), QStringList{u"保存成功!"_s});
@@ -598,7 +589,7 @@ void TestConfigurationScreens::unitSaveInsertsMissingRow()
     QCOMPARE(stored(*m_home, Keys::BasicConfiguration::UnitName), u"新店"_s);
 
     // Saving again updates that row instead of adding another.
-    child<QLineEdit>(screen, u"unitNameLineEdit"_s)->setText(u"新店二"_s);
+    CHILD(QLineEdit, screen, u"unitNameLineEdit"_s)->setText(u"新店二"_s);
     click(screen, u"savePushButton"_s);
     QCOMPARE(m_home->scalar(u"SELECT COUNT(*) FROM UnitInfo"_s).toInt(), 1);
     QCOMPARE(m_home->scalar(u"SELECT UnitName FROM UnitInfo"_s).toString(), u"新店二"_s);

@@ -112,6 +112,28 @@ private slots:
             QVERIFY2(inMenu(*shown, caption), "this top menu of the main menu lacks the entry");
         }
     }
+
+    // The other way round: a shown entry missing from Menu could never be
+    // granted to a cashier. Hidden entries have no right of their own.
+    void shownLayoutEntryIsInMenuFile_data()
+    {
+        QTest::addColumn<QString>("caption");
+        for (const MainMenu& menu : mainMenuLayout()) {
+            for (const MainMenuEntry& entry : menu.entries) {
+                if (!entry.hidden) {
+                    QTest::newRow(qPrintable(menu.caption + u" / "_s + entry.caption))
+                        << entry.caption;
+                }
+            }
+        }
+    }
+
+    void shownLayoutEntryIsInMenuFile()
+    {
+        QFETCH(QString, caption);
+        QVERIFY2(shippedMenu().entryCaptions().contains(caption),
+                 "the Menu file has no right for this entry");
+    }
 };
 
 QTEST_MAIN(TestMenuLayout)

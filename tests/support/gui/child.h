@@ -39,11 +39,11 @@ W* child(const QObject* parent, const QString& name,
 
 // A GNU statement expression: the one way an expression can leave the
 // function it is in. GCC and Clang both have it.
-#define CHILD(W, parent, name)                                \
-    __extension__({                                           \
-        W* corvantisChild = ::child<W>((parent), (name));     \
-        if (corvantisChild == nullptr) {                      \
-            return;                                           \
-        }                                                     \
-        corvantisChild;                                       \
+#define CHILD(W, parent, name)                            \
+    __extension__({                                       \
+        W* corvantisChild = ::child<W>((parent), (name)); \
+        if (corvantisChild == nullptr) {                  \
+            return;                                       \
+        }                                                 \
+        corvantisChild;                                   \
     })
