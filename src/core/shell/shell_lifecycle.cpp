@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/common/date_texts.h"
+#include "core/common/result.h"
 #include "core/shell/app_context.h"
 #include "core/shell/regional_formats.h"
 
@@ -89,6 +90,8 @@ BackupOutcome runAutoBackup(AppContext& context)
         folder = context.installation().defaultBackupFolder();
         QDir().mkpath(folder);
     }
+    outcome.message = QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！");
+    outcome.timeoutMs = Refusal::Untimed;
     if (!QFileInfo(folder).isDir()) {
         outcome.error = QStringLiteral("备份文件夹 %1 不存在").arg(folder);
         return outcome;
@@ -99,7 +102,10 @@ BackupOutcome runAutoBackup(AppContext& context)
     outcome.succeeded = context.database().backupTo(outcome.file);
     if (!outcome.succeeded) {
         outcome.error = context.database().errorString();
+        return outcome;
     }
+    outcome.message = QStringLiteral("恭喜, 数据库备份成功, 系统即将退出！");
+    outcome.timeoutMs = 2000;
     return outcome;
 }
 

@@ -36,6 +36,10 @@ struct BackupOutcome {
     bool succeeded = false;
     QString file;
     QString error;
+    // What the operator is told when a backup was attempted: the success
+    // for a moment, a failure until the operator closes it.
+    QString message;
+    int timeoutMs = 0;  // Refusal::Untimed for a failure
 };
 
 // The automatic backup at exit into [BasicConfiguration] AutoBackupPath

@@ -23,9 +23,9 @@
 #include "core/shell/refresh_service.h"
 #include "core/shell/shell_lifecycle.h"
 #include "gui/shell/main_menu.h"
-#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/input_box.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/refusal_message.h"
 
 namespace {
 const QString ExitCaption = QStringLiteral("退出");
@@ -266,13 +266,8 @@ void MainWindow::runExit()
     setWindowOpacity(0.0);
     m_context.regionalFormats.restore();
     const ShellLifecycle::BackupOutcome backup = ShellLifecycle::runAutoBackup(m_context);
-    if (!backup.attempted) {
-        return;
-    }
-    if (backup.succeeded) {
-        MessageBox::information(this, QStringLiteral("恭喜, 数据库备份成功, 系统即将退出！"), 2000);
-    } else {
-        MessageBox::informationUntimed(this,
-                                       QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！"));
+    if (backup.attempted) {
+        showRefusal(this, Refusal{Refusal::Kind::Refused, backup.message, Refusal::NoField,
+                                  backup.timeoutMs});
     }
 }

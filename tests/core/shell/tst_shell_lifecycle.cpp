@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "core/card/card_service.h"
+#include "core/common/result.h"
 #include "core/shell/menu_rights.h"
 #include "core/shell/menu_tree.h"
 #include "core/shell/shell_lifecycle.h"
@@ -234,8 +235,12 @@ private slots:
             Database copy(QStringLiteral("copy"));
             QVERIFY(copy.open(outcome.file));
             QVERIFY(copy.check());
+            QCOMPARE(outcome.message, QStringLiteral("恭喜, 数据库备份成功, 系统即将退出！"));
+            QCOMPARE(outcome.timeoutMs, 2000);
         } else if (attempted) {
             QVERIFY(!outcome.error.isEmpty());
+            QCOMPARE(outcome.message, QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！"));
+            QCOMPARE(outcome.timeoutMs, int(Refusal::Untimed));
         }
     }
 
