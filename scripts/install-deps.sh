@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsimpleini-dev libicu-dev libxlsxwriter-dev libssl-dev libpcsclite-dev libbenchmark-dev
   pcscd vsmartcard-vpcd
-  sqlite3 poppler-utils fonts-noto-cjk fonts-dejavu-core xvfb xauth
+  sqlite3 poppler-utils unzip fonts-noto-cjk fonts-dejavu-core xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,3 +18,6 @@ enum CliExit { CliOk = 0, CliFailed = 1, CliUsage = 2 };
 
 int runCardCommand(CliCall& call);
 QString cardCommandUsage();
+int runStockCommand(CliCall& call);
+QString stockCommandUsage();
+int runPinyinCommand(CliCall& call);

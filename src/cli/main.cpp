@@ -19,8 +19,9 @@ QString usage()
         "  backup --to FILE     consistent copy of the database (safe while the program runs)\n"
         "  encrypt TEXT         password cipher text of TEXT\n"
         "  decrypt HEX          clear text of a password cipher text\n"
+        "  pinyin TEXT          pinyin short code of a name\n"
         "  version              program version\n");
-    return text + cardCommandUsage();
+    return text + cardCommandUsage() + stockCommandUsage();
 }
 
 int runInit(CliCall& call)
@@ -184,6 +185,10 @@ int main(int argc, char** argv)
         code = CliOk;
     } else if (command == QStringLiteral("card")) {
         code = runCardCommand(call);
+    } else if (command == QStringLiteral("stock")) {
+        code = runStockCommand(call);
+    } else if (command == QStringLiteral("pinyin")) {
+        code = runPinyinCommand(call);
     }
     if (code == CliUsage) {
         err << usage();

@@ -46,7 +46,8 @@ private slots:
         }
         run = cli({QStringLiteral("check"), QStringLiteral("--home"), home});
         QCOMPARE(run.code, 0);
-        QVERIFY(run.out.contains(QStringLiteral("schema version 1")));
+        QVERIFY(run.out.contains(
+            QStringLiteral("schema version %1").arg(Database::CurrentSchemaVersion)));
 
         // A second init completes without touching what is there.
         QFile::remove(home + QStringLiteral("/MPic.jpg"));
@@ -155,6 +156,13 @@ private slots:
         QVERIFY(run.err.contains(QStringLiteral("密码不能含有字符")));
     }
 
+    void pinyin()
+    {
+        const Run run = cli({QStringLiteral("pinyin"), QStringLiteral("朱镕基 Coca可乐")});
+        QCOMPARE(run.code, 0);
+        QCOMPARE(run.out, QStringLiteral("Z镕J CocaKL\n"));
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -166,6 +174,7 @@ private slots:
         QTest::newRow("--home without a folder")
             << QStringList{QStringLiteral("init"), QStringLiteral("--home")};
         QTest::newRow("encrypt without text") << QStringList{QStringLiteral("encrypt")};
+        QTest::newRow("pinyin without text") << QStringList{QStringLiteral("pinyin")};
         QTest::newRow("check with extra words")
             << QStringList{QStringLiteral("check"), QStringLiteral("now")};
     }

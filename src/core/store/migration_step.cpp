@@ -21,5 +21,5 @@ QString loadScript(int version)
 
 QList<MigrationStep> MigrationStep::builtIn()
 {
-    return {{1, loadScript(1), &insertSeedRows}};
+    return {{1, loadScript(1), &insertSeedRows}, {2, loadScript(2), nullptr}};
 }

@@ -2,5 +2,6 @@
 
 QList<ScreenEntry> allScreens()
 {
-    return shellScreens() + cardScreens() + messagingScreens() + receiptScreens();
+    return shellScreens() + cardScreens() + messagingScreens() + receiptScreens() + goodsScreens() +
+           stockDocumentScreens() + stockReportScreens();
 }

@@ -20,5 +20,8 @@ QList<ScreenEntry> shellScreens();
 QList<ScreenEntry> cardScreens();
 QList<ScreenEntry> messagingScreens();
 QList<ScreenEntry> receiptScreens();
+QList<ScreenEntry> goodsScreens();
+QList<ScreenEntry> stockDocumentScreens();
+QList<ScreenEntry> stockReportScreens();
 
 QList<ScreenEntry> allScreens();

@@ -447,7 +447,7 @@ private slots:
         TempInstallation home;
         Database& database = home.context().database();
         const MigrationStep withTrigger{
-            2,
+            Database::CurrentSchemaVersion + 1,
             u"-- A log of balance moves; the trigger body has statements of its own.\n"
             "CREATE TABLE BalanceLog (CardsName1 TEXT, Change INTEGER, Kind TEXT) STRICT;\n"
             "CREATE TRIGGER CustomerInfo_BalanceLog AFTER UPDATE OF Balance ON CustomerInfo\n"
@@ -459,7 +459,7 @@ private slots:
             "END;\n"
             "CREATE INDEX BalanceLog_CardsName1 ON BalanceLog (CardsName1);\n"_s};
         QVERIFY2(database.migrate({withTrigger}), qPrintable(database.errorString()));
-        QCOMPARE(database.schemaVersion(), 2);
+        QCOMPARE(database.schemaVersion(), withTrigger.version);
         QVERIFY(QSqlQuery(home.db()).exec(
             u"INSERT INTO CustomerInfo (CardsName1, Balance) VALUES ('1001', 500)"_s));
         QVERIFY(ColumnMove(home.db(), u"CustomerInfo"_s, u"Balance"_s, u"CardsName1"_s)
@@ -471,12 +471,72 @@ private slots:
 
         // A step that fails half-way leaves nothing of itself, its version unwritten.
         const MigrationStep failing{
-            3, u"CREATE TABLE Half (A TEXT);\nINSERT INTO Nowhere VALUES (1);\n"_s};
+            withTrigger.version + 1,
+            u"CREATE TABLE Half (A TEXT);\nINSERT INTO Nowhere VALUES (1);\n"_s};
         QVERIFY(!database.migrate({withTrigger, failing}));
         QVERIFY(!database.errorString().isEmpty());
-        QCOMPARE(database.schemaVersion(), 2);
+        QCOMPARE(database.schemaVersion(), withTrigger.version);
         QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE name = 'Half'"_s).toInt(),
                  0);
+    }
+
+    // A document holds one line per product; a database of the first
+    // version gets the rule when it is opened.
+    void oneLinePerProductFromVersion2_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("stock-in") << u"CommodityWarehousingList"_s << u"RKCode"_s;
+        QTest::newRow("stock-out") << u"CommodityOutOfLibraryList"_s << u"RKCode"_s;
+        QTest::newRow("return") << u"CustomerReturnList"_s << u"THCode"_s;
+    }
+    void oneLinePerProductFromVersion2()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, code);
+        TempInstallation home;
+        QCOMPARE(home.context().database().schemaVersion(), 2);
+        const QString insert = u"INSERT INTO %1 (%2, ProCode) VALUES (?, ?)"_s.arg(table, code);
+        const auto line = [&](const QString& document, const QString& product) {
+            QSqlQuery query(home.db());
+            query.prepare(insert);
+            query.addBindValue(document);
+            query.addBindValue(product);
+            return query.exec();
+        };
+        QVERIFY(line(u"D1"_s, u"P1"_s));
+        QVERIFY(line(u"D1"_s, u"P2"_s));
+        QVERIFY(line(u"D2"_s, u"P1"_s));
+        QVERIFY(!line(u"D1"_s, u"P1"_s));
+
+        // Back to the first version's indexes, as an older installation has them.
+        QSqlQuery query(home.db());
+        QVERIFY(query.exec(u"DELETE FROM %1 WHERE ProCode = 'P2'"_s.arg(table)));
+        for (const auto& [lines, key] : {std::pair{u"CommodityWarehousingList"_s, u"RKCode"_s},
+                                         std::pair{u"CommodityOutOfLibraryList"_s, u"RKCode"_s},
+                                         std::pair{u"CustomerReturnList"_s, u"THCode"_s}}) {
+            QVERIFY(query.exec(u"DROP INDEX %1_%2_ProCode"_s.arg(lines, key)));
+            QVERIFY(query.exec(u"CREATE INDEX %1_%2 ON %1 (%2)"_s.arg(lines, key)));
+        }
+        QVERIFY(query.exec(u"UPDATE SchemaVersion SET Version = 1"_s));
+        QVERIFY(line(u"D1"_s, u"P1"_s));  // what version 1 let through
+        QVERIFY(query.exec(u"DELETE FROM %1 WHERE rowid = last_insert_rowid()"_s.arg(table)));
+        home.context().database().close();
+
+        Database database(u"upgrade"_s);
+        QVERIFY2(database.open(home.context().installation().databasePath()),
+                 qPrintable(database.errorString()));
+        QCOMPARE(database.schemaVersion(), Database::CurrentSchemaVersion);
+        QSqlQuery again(database.connection());
+        again.prepare(insert);
+        again.addBindValue(u"D2"_s);
+        again.addBindValue(u"P1"_s);
+        QVERIFY(!again.exec());
+        QVERIFY(
+            again.exec(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                       "AND tbl_name = '%1' AND sql LIKE '%UNIQUE%'"_s.arg(table)));
+        QVERIFY(again.next());
+        QCOMPARE(again.value(0).toInt(), 1);
     }
 
     void seedRows()

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "core/export/grid_column.h"
+#include "core/export/grid_rows.h"
+
+// A list's columns over the rows a service returned, without an item per
+// cell. Sorting reorders an index of the rows, never the rows themselves.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    void setColumns(GridColumns columns);
+    const GridColumns& columns() const { return m_columns; }
+    void setColumnVisible(int column, bool visible);
+    // -1 when no column shows the field.
+    int columnOf(const QString& field) const;
+
+    // Shown in the order given until sorted.
+    void setRows(GridRows rows);
+    const GridRows& rows() const { return m_rows; }
+    // The index into rows() of the row shown at `row`.
+    int sourceRow(int row) const { return m_order.at(row); }
+    // The rows() indexes in the order shown.
+    QList<int> shownOrder() const;
+    // The value of `field` in the row shown at `row`; null for an unknown one.
+    QVariant value(int row, const QString& field) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    // Stable, on a key read once per row; column -1 restores the given order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void mapColumns();
+    std::vector<int> sortedOrder(int column, Qt::SortOrder order) const;
+
+    GridColumns m_columns;
+    GridRows m_rows;
+    // Per column: its index in m_rows, or -1 when the rows lack the field.
+    QList<int> m_source;
+    std::vector<int> m_order;
+};
