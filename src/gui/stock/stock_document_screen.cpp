@@ -12,8 +12,8 @@
 
 #include "core/shell/app_context.h"
 #include "gui/stock/stock_header_dialog.h"
-#include "gui/stock/stock_product_picker.h"
 #include "gui/stock/stock_line_dialog.h"
+#include "gui/stock/stock_product_picker.h"
 #include "gui/stock/stock_screen_texts.h"
 #include "gui/stock/upper_case_field.h"
 #include "gui/widgets/data_grid.h"
@@ -74,6 +74,7 @@ StockDocumentScreen::StockDocumentScreen(AppContext& context, StockDocumentKind:
     const StockScreenTexts& texts = StockScreenTexts::of(kind);
     setObjectName(texts.screenName);
     setWindowTitle(texts.caption);
+    resize(960, 640);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildQuery());
@@ -86,14 +87,14 @@ StockDocumentScreen::StockDocumentScreen(AppContext& context, StockDocumentKind:
 
 QWidget* StockDocumentScreen::buildQuery()
 {
-    auto* group = named(new QGroupBox(QStringLiteral("查询条件"), this),
-                        QStringLiteral("queryGroupBox"));
+    auto* group =
+        named(new QGroupBox(QStringLiteral("查询条件"), this), QStringLiteral("queryGroupBox"));
     m_code = named(new QLineEdit(group), QStringLiteral("codeLineEdit"));
     m_code->setMaxLength(14);
     makeUpperCaseField(m_code);
     const QDate today = m_context.clock().now().date();
-    m_useDates = named(new QCheckBox(QStringLiteral("日期"), group),
-                       QStringLiteral("dateCheckBox"));
+    m_useDates =
+        named(new QCheckBox(QStringLiteral("日期"), group), QStringLiteral("dateCheckBox"));
     m_from = datePicker(group, QStringLiteral("fromDateEdit"), today.addMonths(-3));
     m_to = datePicker(group, QStringLiteral("toDateEdit"), today);
     auto* run = button(group, QStringLiteral("查  询 (&Q)"), QStringLiteral("queryPushButton"));
@@ -122,8 +123,8 @@ QWidget* StockDocumentScreen::buildQuery()
 QWidget* StockDocumentScreen::buildDocuments()
 {
     const StockScreenTexts& texts = StockScreenTexts::of(m_kind);
-    auto* group = named(new QGroupBox(texts.documentsTitle, this),
-                        QStringLiteral("documentsGroupBox"));
+    auto* group =
+        named(new QGroupBox(texts.documentsTitle, this), QStringLiteral("documentsGroupBox"));
     m_documents = named(new DataGrid(group), QStringLiteral("documentsDataGrid"));
     const GridColumns columns = StockDocumentList::documentColumns(m_kind);
     m_documents->setColumns(columns);
@@ -164,8 +165,7 @@ QWidget* StockDocumentScreen::buildDocuments()
 QWidget* StockDocumentScreen::buildLines()
 {
     const StockScreenTexts& texts = StockScreenTexts::of(m_kind);
-    auto* group =
-        named(new QGroupBox(texts.linesTitle, this), QStringLiteral("linesGroupBox"));
+    auto* group = named(new QGroupBox(texts.linesTitle, this), QStringLiteral("linesGroupBox"));
     m_lines = named(new DataGrid(group), QStringLiteral("linesDataGrid"));
     m_lines->setColumns(StockDocumentList::lineColumns(m_kind));
     m_lines->setFooter(
@@ -180,7 +180,8 @@ QWidget* StockDocumentScreen::buildLines()
     m_barcode = named(new QLineEdit(group), QStringLiteral("barcodeLineEdit"));
     makeUpperCaseField(m_barcode);
     auto* add = button(group, QStringLiteral("添 加(&P)"), QStringLiteral("addLinePushButton"));
-    auto* remove = button(group, QStringLiteral("删 除(R)"), QStringLiteral("deleteLinePushButton"));
+    auto* remove =
+        button(group, QStringLiteral("删 除(R)"), QStringLiteral("deleteLinePushButton"));
     auto* exportButton =
         button(group, QStringLiteral("导出到EXCEL"), QStringLiteral("exportLinesPushButton"));
     auto* buttons = new QHBoxLayout;
@@ -214,8 +215,7 @@ void StockDocumentScreen::query()
 
 void StockDocumentScreen::reloadDocuments(bool keepCurrent)
 {
-    const QVariant code =
-        keepCurrent ? m_documents->currentValue(m_table.codeColumn) : QVariant();
+    const QVariant code = keepCurrent ? m_documents->currentValue(m_table.codeColumn) : QVariant();
     const Result<GridRows> rows = m_list.documents(m_kind, m_query);
     if (!rows) {
         showRefusal(this, rows.refusal());
@@ -246,9 +246,8 @@ void StockDocumentScreen::reloadLines()
 
 QString StockDocumentScreen::currentCode() const
 {
-    return m_documents->currentRow() < 0
-               ? QString()
-               : m_documents->currentValue(m_table.codeColumn).toString();
+    return m_documents->currentRow() < 0 ? QString()
+                                         : m_documents->currentValue(m_table.codeColumn).toString();
 }
 
 bool StockDocumentScreen::currentAudited() const
@@ -397,8 +396,7 @@ void StockDocumentScreen::enterBarcode()
     if (code.isEmpty()) {
         return;
     }
-    const Result<StockLineProduct> product =
-        m_service.lineProductByBarcode(m_kind, code, barcode);
+    const Result<StockLineProduct> product = m_service.lineProductByBarcode(m_kind, code, barcode);
     if (!product) {
         showRefusal(this, product.refusal());
     } else {

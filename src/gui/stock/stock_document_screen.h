@@ -19,8 +19,7 @@ class StockDocumentScreen : public QDialog {
     Q_OBJECT
 
 public:
-    StockDocumentScreen(AppContext& context, StockDocumentKind::Id kind,
-                        QWidget* parent = nullptr);
+    StockDocumentScreen(AppContext& context, StockDocumentKind::Id kind, QWidget* parent = nullptr);
 
 private:
     QWidget* buildQuery();

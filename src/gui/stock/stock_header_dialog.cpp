@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,8 +76,8 @@ StockHeaderDialog::StockHeaderDialog(AppContext& context, StockDocumentKind::Id 
     m_code->setReadOnly(true);
     m_notes = named(new QLineEdit(this), QStringLiteral("notesLineEdit"));
     m_notes->setMaxLength(NotesMaxLength);
-    m_ok = named(new QPushButton(QStringLiteral("确  定 (&O)"), this),
-                 QStringLiteral("okPushButton"));
+    m_ok =
+        named(new QPushButton(QStringLiteral("确  定 (&O)"), this), QStringLiteral("okPushButton"));
     auto* back = named(new QPushButton(QStringLiteral("返  回 (&E)"), this),
                        QStringLiteral("backPushButton"));
     m_ok->setAutoDefault(false);
@@ -108,8 +109,7 @@ void StockHeaderDialog::buildStock(QWidget* body)
     const StockPickLists lists(m_context.database().connection());
     m_mode = named(new QComboBox(body), QStringLiteral("modeComboBox"));
     fillChoices(this, m_mode, lists.modes(m_kind));
-    m_date = named(new QDateEdit(m_context.clock().now().date(), body),
-                   QStringLiteral("dateEdit"));
+    m_date = named(new QDateEdit(m_context.clock().now().date(), body), QStringLiteral("dateEdit"));
     m_date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     m_date->setCalendarPopup(true);
     m_buyers = named(new QComboBox(body), QStringLiteral("buyersComboBox"));
@@ -153,6 +153,7 @@ void StockHeaderDialog::buildReturn(QWidget* body)
     m_cardType->setReadOnly(true);
     m_refund = named(new QLineEdit(QStringLiteral("0"), body), QStringLiteral("refundLineEdit"));
     installAmountFilter(m_refund, 1);
+    m_refund->installEventFilter(this);
     m_refundAt = named(new QDateTimeEdit(m_context.clock().now(), body),
                        QStringLiteral("refundDateTimeEdit"));
     m_refundAt->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
@@ -209,14 +210,26 @@ void StockHeaderDialog::edit(const QVariantHash& document)
     m_refund->setText(Money::fromColumn(document.value(QStringLiteral("RefundAmount"))).toString());
     const std::optional<QDateTime> at =
         DateTexts::parseDateTime(document.value(QStringLiteral("THDateTimt")).toString());
-    m_refundAt->setDateTime(at ? *at
-                               : QDateTime(dateOf(document.value(QStringLiteral("THdate"))),
-                                           QTime(0, 0)));
+    m_refundAt->setDateTime(
+        at ? *at : QDateTime(dateOf(document.value(QStringLiteral("THdate"))), QTime(0, 0)));
     // A return without a member has nobody to look up.
     if (!m_memberCode->text().isEmpty()) {
         lookUpMember(m_memberCode->text());
     }
     m_refund->setFocus();
+}
+
+bool StockHeaderDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // A lone "0" takes no digit after it unless it is selected to be replaced.
+    if (watched == m_refund && event->type() == QEvent::KeyPress &&
+        m_refund->text() == QStringLiteral("0") && !m_refund->hasSelectedText()) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1 && typed.front().isDigit()) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void StockHeaderDialog::save()
@@ -276,9 +289,8 @@ void StockHeaderDialog::saveStock()
 
 void StockHeaderDialog::saveReturn()
 {
-    const ReturnHeaderInput input{m_code->text(),      m_memberCode->text(),
-                                  m_customerName->text(), m_refund->text(),
-                                  m_refundAt->dateTime(), m_notes->text()};
+    const ReturnHeaderInput input{m_code->text(),   m_memberCode->text(),   m_customerName->text(),
+                                  m_refund->text(), m_refundAt->dateTime(), m_notes->text()};
     if (const Result<> checked = m_service.checkReturn(input); !checked) {
         refuse(checked.refusal());
         return;

@@ -29,6 +29,9 @@ public:
     void edit(const QVariantHash& document);
     bool isEditing() const { return m_editing; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildStock(QWidget* body);
     void buildReturn(QWidget* body);

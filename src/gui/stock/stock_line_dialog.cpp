@@ -63,21 +63,22 @@ StockLineDialog::StockLineDialog(AppContext& context, StockDocumentKind::Id kind
     m_unit = shown(this, QStringLiteral("unitLineEdit"), product.unit);
     form->addRow(QStringLiteral("计量单位："), m_unit);
 
-    m_quantity = named(new QLineEdit(QStringLiteral("1"), this),
-                       QStringLiteral("quantityLineEdit"));
+    m_quantity =
+        named(new QLineEdit(QStringLiteral("1"), this), QStringLiteral("quantityLineEdit"));
     m_quantity->setMaxLength(10);
     // Stock-out and returns take no 0 typed into the empty field.
     const QString digits = kind == StockDocumentKind::StockIn
                                ? QStringLiteral("[0-9]{0,10}")
                                : QStringLiteral("([1-9][0-9]{0,9})?");
-    m_quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), m_quantity));
+    m_quantity->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(digits), m_quantity));
     if (table.capsQuantity) {
         auto* row = new QHBoxLayout;
         row->addWidget(m_quantity);
-        row->addWidget(named(new QLabel(QStringLiteral("* 最大出库数量：") +
-                                            QString::number(product.stockLevel),
-                                        this),
-                             QStringLiteral("capLabel")));
+        row->addWidget(named(
+            new QLabel(QStringLiteral("* 最大出库数量：") + QString::number(product.stockLevel),
+                       this),
+            QStringLiteral("capLabel")));
         form->addRow(texts.quantityLabel, row);
     } else {
         form->addRow(texts.quantityLabel, m_quantity);
@@ -109,8 +110,8 @@ StockLineDialog::StockLineDialog(AppContext& context, StockDocumentKind::Id kind
         form->addRow(QStringLiteral("生产日期："), m_productionDate);
     }
 
-    auto* ok = named(new QPushButton(QStringLiteral("确  定 (&O)"), this),
-                     QStringLiteral("okPushButton"));
+    auto* ok =
+        named(new QPushButton(QStringLiteral("确  定 (&O)"), this), QStringLiteral("okPushButton"));
     ok->setDefault(true);
     auto* back = named(new QPushButton(QStringLiteral("返  回 (&E)"), this),
                        QStringLiteral("backPushButton"));
@@ -132,8 +133,10 @@ StockLineDialog::StockLineDialog(AppContext& context, StockDocumentKind::Id kind
 
     connect(ok, &QPushButton::clicked, this, &StockLineDialog::save);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    m_quantity->setFocus();
-    m_quantity->selectAll();
+    // Returns start at the price: the sale price shown is rarely what was paid.
+    QLineEdit* first = kind == StockDocumentKind::CustomerReturn ? m_price : m_quantity;
+    first->setFocus();
+    first->selectAll();
 }
 
 void StockLineDialog::save()

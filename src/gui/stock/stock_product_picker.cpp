@@ -31,8 +31,7 @@ W* named(W* widget, const QString& name)
 }  // namespace
 
 StockProductPicker::StockProductPicker(AppContext& context, StockDocumentKind::Id kind,
-                                       StockDocumentService& service, QString code,
-                                       QWidget* parent)
+                                       StockDocumentService& service, QString code, QWidget* parent)
     : QDialog(parent),
       m_context(context),
       m_kind(kind),
@@ -44,17 +43,18 @@ StockProductPicker::StockProductPicker(AppContext& context, StockDocumentKind::I
     const bool isReturn = kind == StockDocumentKind::CustomerReturn;
     setObjectName(texts.pickerName);
     setWindowTitle(texts.pickerCaption);
+    resize(900, 560);
 
     auto* header = named(new QLabel(texts.pickerHeader, this), QStringLiteral("headerLabel"));
     header->setStyleSheet(QStringLiteral("font-weight: bold;"));
 
-    auto* types = named(new QGroupBox(QStringLiteral(" 商品类别 "), this),
-                        QStringLiteral("typesGroupBox"));
+    auto* types =
+        named(new QGroupBox(QStringLiteral(" 商品类别 "), this), QStringLiteral("typesGroupBox"));
     m_tree = named(new TypeTree(types), QStringLiteral("typeTree"));
     (new QVBoxLayout(types))->addWidget(m_tree);
 
-    auto* products = named(new QGroupBox(QStringLiteral(" 商品 "), this),
-                           QStringLiteral("productsGroupBox"));
+    auto* products =
+        named(new QGroupBox(QStringLiteral(" 商品 "), this), QStringLiteral("productsGroupBox"));
     m_grid = named(new DataGrid(products), QStringLiteral("productsDataGrid"));
     GridColumns columns{
         GridColumn::text(QStringLiteral("ProCode"), QStringLiteral("商品编号")),
@@ -70,10 +70,11 @@ StockProductPicker::StockProductPicker(AppContext& context, StockDocumentKind::I
                 << GridColumn::money(QStringLiteral("MemberPrice"), QStringLiteral("会员售价"));
     }
     m_grid->setColumns(columns);
-    m_grid->setFooter({GridFooterCell::label(QStringLiteral("ProCode"), QStringLiteral("记录数：")),
-                       GridFooterCell::count(QStringLiteral("PinyinCode")),
-                       GridFooterCell::label(QStringLiteral("ProType"), QStringLiteral("库存总计：")),
-                       GridFooterCell::sum(QStringLiteral("Inventory"))});
+    m_grid->setFooter(
+        {GridFooterCell::label(QStringLiteral("ProCode"), QStringLiteral("记录数：")),
+         GridFooterCell::count(QStringLiteral("PinyinCode")),
+         GridFooterCell::label(QStringLiteral("ProType"), QStringLiteral("库存总计：")),
+         GridFooterCell::sum(QStringLiteral("Inventory"))});
     m_grid->setFrozenColumns(4);
     m_grid->setSortable(!isReturn);
     m_grid->view()->installEventFilter(this);
@@ -88,8 +89,8 @@ StockProductPicker::StockProductPicker(AppContext& context, StockDocumentKind::I
     productsLayout->addWidget(m_grid);
     productsLayout->addLayout(filterRow);
 
-    auto* pickButton = named(new QPushButton(texts.pickButton, this),
-                             QStringLiteral("pickPushButton"));
+    auto* pickButton =
+        named(new QPushButton(texts.pickButton, this), QStringLiteral("pickPushButton"));
     auto* exit = named(new QPushButton(QStringLiteral("退  出(&E)"), this),
                        QStringLiteral("exitPushButton"));
     auto* exportButton = named(new QPushButton(QStringLiteral("导出到EXCEL"), this),
@@ -159,11 +160,10 @@ void StockProductPicker::reload()
         showRefusal(this, products.refusal());
         return;
     }
-    GridRows rows({QStringLiteral("ProCode"), QStringLiteral("PinyinCode"),
-                   QStringLiteral("ProName"), QStringLiteral("ProType"),
-                   QStringLiteral("Inventory"), QStringLiteral("MeasurementUnit"),
-                   QStringLiteral("Notes"), QStringLiteral("Price"),
-                   QStringLiteral("MemberPrice")});
+    GridRows rows(
+        {QStringLiteral("ProCode"), QStringLiteral("PinyinCode"), QStringLiteral("ProName"),
+         QStringLiteral("ProType"), QStringLiteral("Inventory"), QStringLiteral("MeasurementUnit"),
+         QStringLiteral("Notes"), QStringLiteral("Price"), QStringLiteral("MemberPrice")});
     for (const Product& product : *products) {
         rows.appendRow({product.code, product.pinyinCode, product.name, product.type,
                         product.inventory, product.unit, product.notes,

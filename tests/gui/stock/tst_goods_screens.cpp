@@ -96,6 +96,7 @@ private slots:
     void productWithoutAutoCloseIsClearedForTheNext();
     void productDeleteGuard();
     void suppliers();
+    void supplierWithoutAutoCloseIsClearedForTheNext();
 
 private:
     // Fills the add dialog with a whole product, typing as the operator does.
@@ -487,6 +488,34 @@ void TestGoodsScreens::suppliers()
     CHILD(QPushButton, &screen, u"deletePushButton"_s)->click();
     QCOMPARE(MessageBox::last().text, u"您正在删除一条供应商信息，是否继续?"_s);
     QCOMPARE(grid->rowCount(), 0);
+}
+
+void TestGoodsScreens::supplierWithoutAutoCloseIsClearedForTheNext()
+{
+    {
+        SupplierInfo dialog(m_home->context(), SupplierInfo::Mode::Add);
+        QVERIFY(CHILD(QCheckBox, &dialog, u"autoCloseCheckBox"_s)->isChecked());
+        CHILD(QCheckBox, &dialog, u"autoCloseCheckBox"_s)->setChecked(false);
+        dialog.show();
+        type(&dialog, u"codeLineEdit"_s, u"G1"_s);
+        type(&dialog, u"nameLineEdit"_s, u"百事"_s);
+        type(&dialog, u"contactsLineEdit"_s, u"王"_s);
+        type(&dialog, u"notesLineEdit"_s, u"月结"_s);
+        CHILD(QPushButton, &dialog, u"okPushButton"_s)->click();
+        QCOMPARE(MessageBox::last().text, u"供应商信息添加成功!"_s);
+        QVERIFY(dialog.isVisible());
+        for (const QString& field : {u"codeLineEdit"_s, u"nameLineEdit"_s, u"notesLineEdit"_s}) {
+            QCOMPARE(text(&dialog, field), QString());
+        }
+        QCOMPARE(dialog.focusWidget(), CHILD(QLineEdit, &dialog, u"codeLineEdit"_s));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+    }
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM Suppliers"_s), 1);
+    QVERIFY(
+        !m_home->context().sysconfig().readBool(SysconfigKeys::FormAutoClose::SuppliersAdd, true));
+    SupplierInfo next(m_home->context(), SupplierInfo::Mode::Add);
+    QVERIFY(!CHILD(QCheckBox, &next, u"autoCloseCheckBox"_s)->isChecked());
 }
 
 QTEST_MAIN(TestGoodsScreens)

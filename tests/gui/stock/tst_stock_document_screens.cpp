@@ -2,9 +2,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -15,9 +17,11 @@
 #include "gui/stock/stock_line_dialog.h"
 #include "gui/stock/stock_product_picker.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/file_dialog.h"
 #include "gui/widgets/message_box.h"
 #include "support/gui/child.h"
 #include "support/temp_installation.h"
+#include "support/xlsx_sheet.h"
 
 namespace {
 
@@ -64,9 +68,18 @@ private slots:
     void auditedDocumentRefusesChanges();
     void datePickersStartThreeMonthsBack_data();
     void datePickersStartThreeMonthsBack();
+    void stockOutLineChecks_data();
+    void stockOutLineChecks();
+    void auditStopsAtMissingProduct();
+    void deleteLineThenDocument();
+    void pickerRefusesProductTwice();
+    void refundTakesNoDigitAfterLoneZero();
+    void bothListsExport();
+    void cardReadStartsByItselfForNewReturns();
 
 private:
     void addProduct(const QString& code, const QString& barcode, qint64 inventory);
+    void addStockDocument(Kind kind, const QString& code, const QStringList& products);
     qint64 inventory(const QString& code);
 
     std::unique_ptr<TempInstallation> m_home;
@@ -80,6 +93,9 @@ void TestStockDocumentScreens::init()
     QSqlQuery query(m_home->db());
     QVERIFY(query.exec(
         QStringLiteral("INSERT INTO ProductType (ParentID, ProType) VALUES (1, '饮料')")));
+    QVERIFY(
+        query.exec(QStringLiteral("INSERT INTO StaffInfo (StaffID, StaffName, UID, Status) "
+                                  "VALUES ('1', '王五', '1', '在职')")));
     addProduct(QStringLiteral("P001"), QStringLiteral("6901"), 10);
     addProduct(QStringLiteral("P002"), QStringLiteral("6902"), 0);
 }
@@ -103,6 +119,25 @@ void TestStockDocumentScreens::addProduct(const QString& code, const QString& ba
     QVERIFY(query.exec());
 }
 
+void TestStockDocumentScreens::addStockDocument(Kind kind, const QString& code,
+                                                const QStringList& products)
+{
+    const StockDocumentKind& table = StockDocumentKind::of(kind);
+    QSqlQuery query(m_home->db());
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO %1 (RKCode, RKMode, RKTate, Notes, Audit, "
+                                      "Buyers, PurchaseMoney) VALUES ('%2', '采购入库', "
+                                      "'2014/05/10', '', '未审核', 'admin', 0)")
+                           .arg(table.headerTable, code)));
+    for (const QString& product : products) {
+        QVERIFY(query.exec(
+            QStringLiteral(
+                "INSERT INTO %1 (RKCode, ProCode, ProName, ProType, Inventory, MeasurementUnit, "
+                "Cost, VendorName, ProductionDate) VALUES ('%2', '%3', '可乐', '饮料', 3, '瓶', "
+                "500, '', '2014/05/01')")
+                .arg(table.lineTable, code, product)));
+    }
+}
+
 qint64 TestStockDocumentScreens::inventory(const QString& code)
 {
     return m_home
@@ -124,8 +159,12 @@ void TestStockDocumentScreens::stockInByBarcodeAuditAndStockShown()
         QCOMPARE(dialog->windowTitle(), QStringLiteral("商品入库单据"));
         QCOMPARE(CHILD(QComboBox, dialog, QStringLiteral("modeComboBox"))->currentText(),
                  QStringLiteral("采购入库"));
-        QCOMPARE(CHILD(QComboBox, dialog, QStringLiteral("buyersComboBox"))->currentText(),
-                 QStringLiteral("admin"));
+        auto* buyers = CHILD(QComboBox, dialog, QStringLiteral("buyersComboBox"));
+        QCOMPARE(buyers->currentText(), QStringLiteral("admin"));
+        QCOMPARE(buyers->count(), 2);
+        QCOMPARE(buyers->itemText(1), QStringLiteral("王五"));
+        QCOMPARE(CHILD(QLineEdit, dialog, QStringLiteral("codeLineEdit"))->text(),
+                 QStringLiteral("RK140512093000"));
         CHILD(QPushButton, dialog, QStringLiteral("okPushButton"))->click();
     });
     CHILD(QPushButton, screen, QStringLiteral("addPushButton"))->click();
@@ -154,7 +193,7 @@ void TestStockDocumentScreens::stockInByBarcodeAuditAndStockShown()
     QVERIFY(barcode->text().isEmpty());
     QCOMPARE(lines->rowCount(), 1);
     QCOMPARE(lines->footerText(QStringLiteral("Inventory")), QStringLiteral("5"));
-    QCOMPARE(lines->footerText(QStringLiteral("SAM")), QStringLiteral("62.50"));
+    QCOMPARE(lines->footerText(QStringLiteral("SAM")), QStringLiteral("62.5"));
 
     // The same product again, by barcode: refused without a dialog.
     barcode->setText(QStringLiteral("6901"));
@@ -167,8 +206,7 @@ void TestStockDocumentScreens::stockInByBarcodeAuditAndStockShown()
 
     CHILD(QPushButton, screen, QStringLiteral("auditPushButton"))->click();
     QCOMPARE(MessageBox::last().text, QStringLiteral("通过审核!"));
-    QCOMPARE(documents->currentValue(QStringLiteral("Audit")).toString(),
-             QStringLiteral("已审核"));
+    QCOMPARE(documents->currentValue(QStringLiteral("Audit")).toString(), QStringLiteral("已审核"));
     QCOMPARE(inventory(QStringLiteral("P001")), 15);
     QCOMPARE(m_home->scalar(QStringLiteral("SELECT PurchaseMoney FROM CommodityWarehousing")),
              QVariant(qint64(6250)));
@@ -225,7 +263,8 @@ void TestStockDocumentScreens::returnWithoutMember()
     onModal<StockProductPicker>(&pickerSeen, [&lineSeen](StockProductPicker* picker) {
         auto* products = CHILD(DataGrid, picker, QStringLiteral("productsDataGrid"));
         QVERIFY(!products->isSortable());
-        products->setCurrentRow(products->findRow(QStringLiteral("ProCode"), QStringLiteral("P002")));
+        products->setCurrentRow(
+            products->findRow(QStringLiteral("ProCode"), QStringLiteral("P002")));
         onModal<StockLineDialog>(&lineSeen, [](StockLineDialog* dialog) {
             QCOMPARE(CHILD(QLineEdit, dialog, QStringLiteral("priceLineEdit"))->text(),
                      QStringLiteral("12.5"));
@@ -270,9 +309,9 @@ void TestStockDocumentScreens::returnWithoutMember()
 void TestStockDocumentScreens::countCardMemberIsRefused()
 {
     QSqlQuery query(m_home->db());
-    QVERIFY(query.exec(QStringLiteral(
-        "INSERT INTO CustomerInfo (CardsName1, CardsType1, CName1) VALUES "
-        "('M001', '计次卡', '张三'), ('M002', '储值卡', '李四')")));
+    QVERIFY(query.exec(
+        QStringLiteral("INSERT INTO CustomerInfo (CardsName1, CardsType1, CName1) VALUES "
+                       "('M001', '计次卡', '张三'), ('M002', '储值卡', '李四')")));
     StockDocumentService service(m_home->db(), m_home->clock(), QStringLiteral("admin"));
     StockHeaderDialog dialog(m_home->context(), Kind::CustomerReturn, service);
     auto* lookup = CHILD(QLineEdit, dialog, QStringLiteral("lookupLineEdit"));
@@ -280,8 +319,7 @@ void TestStockDocumentScreens::countCardMemberIsRefused()
 
     lookup->setText(QStringLiteral("m001"));
     QTest::keyClick(lookup, Qt::Key_Return);
-    QCOMPARE(MessageBox::last().text,
-             QStringLiteral("对不起, 计次卡会员类型不允许进行退货操作!"));
+    QCOMPARE(MessageBox::last().text, QStringLiteral("对不起, 计次卡会员类型不允许进行退货操作!"));
     QCOMPARE(CHILD(QLineEdit, dialog, QStringLiteral("memberCodeLineEdit"))->text(),
              QStringLiteral("M001"));
     QVERIFY(!ok->isEnabled());
@@ -300,6 +338,20 @@ void TestStockDocumentScreens::countCardMemberIsRefused()
     QVERIFY(ok->isEnabled());
     QCOMPARE(m_home->scalar(QStringLiteral("SELECT COUNT(*) FROM CustomerReturn")),
              QVariant(qint64(0)));
+
+    // Editing a member's return looks the member up again.
+    StockHeaderDialog edit(m_home->context(), Kind::CustomerReturn, service);
+    edit.edit({{QStringLiteral("THCode"), QStringLiteral("TH140512090000")},
+               {QStringLiteral("MCode"), QStringLiteral("M002")},
+               {QStringLiteral("CName"), QStringLiteral("李四")},
+               {QStringLiteral("RefundAmount"), qint64(1000)},
+               {QStringLiteral("THdate"), QStringLiteral("2014/05/12")},
+               {QStringLiteral("THDateTimt"), QStringLiteral("2014/05/12 09:00:00")}});
+    QCOMPARE(CHILD(QLineEdit, edit, QStringLiteral("cardTypeLineEdit"))->text(),
+             QStringLiteral("储值卡"));
+    QCOMPARE(CHILD(QLineEdit, edit, QStringLiteral("refundLineEdit"))->text(),
+             QStringLiteral("10"));
+    QVERIFY(CHILD(QLineEdit, edit, QStringLiteral("customerNameLineEdit"))->isReadOnly());
 }
 
 void TestStockDocumentScreens::auditedDocumentRefusesChanges_data()
@@ -320,8 +372,7 @@ void TestStockDocumentScreens::auditedDocumentRefusesChanges_data()
     QTest::newRow("return") << int(Kind::CustomerReturn) << QStringLiteral("TH140501100000")
                             << QStringLiteral("对不起, 该退货信息已经通过审核, 不允许编辑.")
                             << QStringLiteral("对不起, 该顾客退货信息已经通过审核, 不允许删除.")
-                            << QStringLiteral(
-                                   "对不起, 该顾客退货信息已经通过审核, 不允许再编辑.");
+                            << QStringLiteral("对不起, 该顾客退货信息已经通过审核, 不允许再编辑.");
 }
 
 void TestStockDocumentScreens::auditedDocumentRefusesChanges()
@@ -335,25 +386,28 @@ void TestStockDocumentScreens::auditedDocumentRefusesChanges()
     const StockDocumentKind& table = StockDocumentKind::of(id);
     QSqlQuery query(m_home->db());
     if (id == Kind::CustomerReturn) {
-        QVERIFY(query.exec(QStringLiteral(
-            "INSERT INTO CustomerReturn (THCode, MCode, CName, RefundAmount, THdate, THDateTimt, "
-            "Audit, Operator, Notes) VALUES ('%1', '', '', 100, '2014/05/01', "
-            "'2014/05/01 10:00:00', '已审核', 'admin', '')")
-                               .arg(code)));
-        QVERIFY(query.exec(QStringLiteral(
-            "INSERT INTO CustomerReturnList (THCode, ProCode, ProName, ProType, Inventory, "
-            "MeasurementUnit, Cost) VALUES ('%1', 'P001', '可乐', '饮料', 2, '瓶', 800)")
-                               .arg(code)));
+        QVERIFY(query.exec(
+            QStringLiteral("INSERT INTO CustomerReturn (THCode, MCode, CName, RefundAmount, "
+                           "THdate, THDateTimt, "
+                           "Audit, Operator, Notes) VALUES ('%1', '', '', 100, '2014/05/01', "
+                           "'2014/05/01 10:00:00', '已审核', 'admin', '')")
+                .arg(code)));
+        QVERIFY(query.exec(
+            QStringLiteral(
+                "INSERT INTO CustomerReturnList (THCode, ProCode, ProName, ProType, Inventory, "
+                "MeasurementUnit, Cost) VALUES ('%1', 'P001', '可乐', '饮料', 2, '瓶', 800)")
+                .arg(code)));
     } else {
         QVERIFY(query.exec(QStringLiteral("INSERT INTO %1 (RKCode, RKMode, RKTate, Notes, Audit, "
                                           "Buyers, PurchaseMoney) VALUES ('%2', '采购入库', "
                                           "'2014/05/01', '', '已审核', 'admin', 1600)")
                                .arg(table.headerTable, code)));
-        QVERIFY(query.exec(QStringLiteral(
-            "INSERT INTO %1 (RKCode, ProCode, ProName, ProType, Inventory, MeasurementUnit, "
-            "Cost, VendorName, ProductionDate) VALUES ('%2', 'P001', '可乐', '饮料', 2, '瓶', "
-            "800, '', '2014/05/01')")
-                               .arg(table.lineTable, code)));
+        QVERIFY(query.exec(
+            QStringLiteral(
+                "INSERT INTO %1 (RKCode, ProCode, ProName, ProType, Inventory, MeasurementUnit, "
+                "Cost, VendorName, ProductionDate) VALUES ('%2', 'P001', '可乐', '饮料', 2, '瓶', "
+                "800, '', '2014/05/01')")
+                .arg(table.lineTable, code)));
     }
 
     StockDocumentScreen screen(m_home->context(), id);
@@ -404,11 +458,12 @@ void TestStockDocumentScreens::datePickersStartThreeMonthsBack()
     m_home->clock().set(QDateTime(today, QTime(9, 30)));
     QSqlQuery query(m_home->db());
     for (const QDate date : {from.addDays(-1), from, today}) {
-        query.prepare(QStringLiteral("INSERT INTO CommodityOutOfLibrary (RKCode, RKMode, RKTate, "
-                                     "Notes, Audit, Buyers, PurchaseMoney) VALUES "
-                                     "(?, '销售出库', ?, '', '未审核', 'admin', 0)"));
-        query.addBindValue(QStringLiteral("CK") + date.toString(QStringLiteral("yyMMdd")) +
-                           QStringLiteral("090000"));
+        query.prepare(
+            QStringLiteral("INSERT INTO CommodityOutOfLibrary (RKCode, RKMode, RKTate, "
+                           "Notes, Audit, Buyers, PurchaseMoney) VALUES "
+                           "(?, '销售出库', ?, '', '未审核', 'admin', 0)"));
+        query.addBindValue(QString(QStringLiteral("CK") + date.toString(QStringLiteral("yyMMdd")) +
+                                   QStringLiteral("090000")));
         query.addBindValue(date.toString(QStringLiteral("yyyy/MM/dd")));
         QVERIFY(query.exec());
     }
@@ -429,6 +484,14 @@ void TestStockDocumentScreens::datePickersStartThreeMonthsBack()
              today.toString(QStringLiteral("yyyy/MM/dd")));
     QCOMPARE(documents->footerText(QStringLiteral("RKMode")), QStringLiteral("3"));
 
+    // The code is matched anywhere, typed in any case, blanks dropped.
+    auto* code = CHILD(QLineEdit, screen, QStringLiteral("codeLineEdit"));
+    QTest::keyClicks(code, QStringLiteral("ck ") + today.toString(QStringLiteral("yyMMdd")));
+    QCOMPARE(code->text(), QStringLiteral("CK") + today.toString(QStringLiteral("yyMMdd")));
+    QTest::keyClick(code, Qt::Key_Return);
+    QCOMPARE(documents->rowCount(), 1);
+    code->clear();
+
     dates->setChecked(true);
     QVERIFY(fromEdit->isEnabled());
     CHILD(QPushButton, screen, QStringLiteral("queryPushButton"))->click();
@@ -436,6 +499,199 @@ void TestStockDocumentScreens::datePickersStartThreeMonthsBack()
     QCOMPARE(documents->findRow(QStringLiteral("RKTate"),
                                 from.addDays(-1).toString(QStringLiteral("yyyy/MM/dd"))),
              -1);
+}
+
+void TestStockDocumentScreens::stockOutLineChecks_data()
+{
+    const auto text = [](const char* text) { return QString::fromUtf8(text); };
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("supplier");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("emptied");  // the field emptied for a retry
+    QTest::newRow("over the cap") << text("11") << text("8") << text("甲公司")
+                                  << text("出库数量不能大于库存数量!") << text("quantityLineEdit");
+    QTest::newRow("price zero") << text("10") << text("0") << text("甲公司")
+                                << text("出库价格不能小于0!") << text("priceLineEdit");
+    QTest::newRow("no price") << text("10") << text(".") << text("甲公司") << text("输入有错!")
+                              << text("priceLineEdit");
+    QTest::newRow("no supplier") << text("10") << text("8") << text("") << text("供应商不能为空!")
+                                 << text("");
+    QTest::newRow("exactly the stock")
+        << text("10") << text("8") << text("甲公司") << text("添加成功!") << text("");
+}
+
+void TestStockDocumentScreens::stockOutLineChecks()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, supplier);
+    QFETCH(QString, message);
+    QFETCH(QString, emptied);
+    QSqlQuery query(m_home->db());
+    QVERIFY(query.exec(QStringLiteral(
+        "INSERT INTO Suppliers (SupplierCode, VendorName) VALUES ('S1', '甲公司')")));
+    addStockDocument(Kind::StockOut, QStringLiteral("CK140512090000"), {});
+    StockDocumentService service(m_home->db(), m_home->clock(), QStringLiteral("admin"));
+    const Result<StockLineProduct> product = service.lineProduct(
+        Kind::StockOut, QStringLiteral("CK140512090000"), QStringLiteral("P001"));
+    QVERIFY(product);
+
+    StockLineDialog dialog(m_home->context(), Kind::StockOut, service,
+                           QStringLiteral("CK140512090000"), *product);
+    dialog.show();
+    QCOMPARE(CHILD(QLabel, dialog, QStringLiteral("capLabel"))->text(),
+             QStringLiteral("* 最大出库数量：10"));
+    // Stock-out offers the product's cost.
+    QCOMPARE(CHILD(QLineEdit, dialog, QStringLiteral("priceLineEdit"))->text(),
+             QStringLiteral("8"));
+    CHILD(QLineEdit, dialog, QStringLiteral("quantityLineEdit"))->setText(quantity);
+    CHILD(QLineEdit, dialog, QStringLiteral("priceLineEdit"))->setText(price);
+    auto* suppliers = CHILD(QComboBox, dialog, QStringLiteral("supplierComboBox"));
+    suppliers->setCurrentIndex(suppliers->findText(supplier));
+    CHILD(QPushButton, dialog, QStringLiteral("okPushButton"))->click();
+
+    QCOMPARE(MessageBox::last().text, message);
+    const bool saved = emptied.isEmpty() && message == QStringLiteral("添加成功!");
+    QCOMPARE(dialog.isVisible(), !saved);
+    if (!emptied.isEmpty()) {
+        QVERIFY(CHILD(QLineEdit, dialog, emptied)->text().isEmpty());
+    }
+    QCOMPARE(m_home->scalar(QStringLiteral("SELECT COUNT(*) FROM CommodityOutOfLibraryList")),
+             QVariant(qint64(saved ? 1 : 0)));
+}
+
+void TestStockDocumentScreens::auditStopsAtMissingProduct()
+{
+    addStockDocument(Kind::StockIn, QStringLiteral("RK140512090000"),
+                     {QStringLiteral("P001"), QStringLiteral("P999")});
+    StockDocumentScreen screen(m_home->context(), Kind::StockIn);
+    screen.show();
+    CHILD(QPushButton, screen, QStringLiteral("auditPushButton"))->click();
+    QCOMPARE(MessageBox::last().kind, MessageBox::Kind::Plain);
+    QCOMPARE(MessageBox::last().text, QStringLiteral("无法找到商品!"));
+    QCOMPARE(MessageBox::last().timeoutMs, 0);
+    QCOMPARE(inventory(QStringLiteral("P001")), 10);
+    QCOMPARE(CHILD(DataGrid, screen, QStringLiteral("documentsDataGrid"))
+                 ->currentValue(QStringLiteral("Audit"))
+                 .toString(),
+             QStringLiteral("未审核"));
+}
+
+void TestStockDocumentScreens::deleteLineThenDocument()
+{
+    addStockDocument(Kind::StockIn, QStringLiteral("RK140501090000"), {QStringLiteral("P001")});
+    addStockDocument(Kind::StockIn, QStringLiteral("RK140512090000"),
+                     {QStringLiteral("P001"), QStringLiteral("P002")});
+    StockDocumentScreen screen(m_home->context(), Kind::StockIn);
+    screen.show();
+    auto* documents = CHILD(DataGrid, screen, QStringLiteral("documentsDataGrid"));
+    auto* lines = CHILD(DataGrid, screen, QStringLiteral("linesDataGrid"));
+    QCOMPARE(documents->currentValue(QStringLiteral("RKCode")).toString(),
+             QStringLiteral("RK140512090000"));
+    QCOMPARE(lines->rowCount(), 2);
+
+    // No: nothing goes.
+    MessageBox::setNextAnswer(false);
+    CHILD(QPushButton, screen, QStringLiteral("deleteLinePushButton"))->click();
+    QCOMPARE(MessageBox::last().title, QStringLiteral("删除确认"));
+    QCOMPARE(MessageBox::last().text, QStringLiteral("正在删除一条商品入库信息，是否继续?"));
+    QCOMPARE(lines->rowCount(), 2);
+
+    CHILD(QPushButton, screen, QStringLiteral("deleteLinePushButton"))->click();
+    QCOMPARE(lines->rowCount(), 1);
+    QCOMPARE(lines->value(0, QStringLiteral("ProCode")).toString(), QStringLiteral("P002"));
+    // The other document's line of the same product stays.
+    QCOMPARE(m_home->scalar(QStringLiteral("SELECT COUNT(*) FROM CommodityWarehousingList "
+                                           "WHERE ProCode = 'P001'")),
+             QVariant(qint64(1)));
+
+    CHILD(QPushButton, screen, QStringLiteral("deletePushButton"))->click();
+    QCOMPARE(MessageBox::last().text, QStringLiteral("正在删除一条入库信息，是否继续?"));
+    QCOMPARE(documents->rowCount(), 1);
+    QCOMPARE(documents->currentValue(QStringLiteral("RKCode")).toString(),
+             QStringLiteral("RK140501090000"));
+    QCOMPARE(lines->rowCount(), 1);
+    QCOMPARE(m_home->scalar(QStringLiteral("SELECT COUNT(*) FROM CommodityWarehousingList")),
+             QVariant(qint64(1)));
+}
+
+void TestStockDocumentScreens::pickerRefusesProductTwice()
+{
+    addStockDocument(Kind::StockIn, QStringLiteral("RK140512090000"), {QStringLiteral("P001")});
+    StockDocumentService service(m_home->db(), m_home->clock(), QStringLiteral("admin"));
+    StockProductPicker picker(m_home->context(), Kind::StockIn, service,
+                              QStringLiteral("RK140512090000"));
+    picker.show();
+    auto* products = CHILD(DataGrid, picker, QStringLiteral("productsDataGrid"));
+    auto* filter = CHILD(QLineEdit, picker, QStringLiteral("filterLineEdit"));
+    filter->setText(QStringLiteral("K"));
+    QCOMPARE(products->rowCount(), 2);
+    products->setCurrentRow(products->findRow(QStringLiteral("ProCode"), QStringLiteral("P001")));
+    QTest::keyClick(products->view(), Qt::Key_Return);
+    QCOMPARE(MessageBox::last().text, QStringLiteral("该商品已存在, 不能重复添加!"));
+    QVERIFY(filter->text().isEmpty());
+    QVERIFY(picker.isVisible());
+}
+
+void TestStockDocumentScreens::refundTakesNoDigitAfterLoneZero()
+{
+    StockDocumentService service(m_home->db(), m_home->clock(), QStringLiteral("admin"));
+    StockHeaderDialog dialog(m_home->context(), Kind::CustomerReturn, service);
+    dialog.show();
+    auto* refund = CHILD(QLineEdit, dialog, QStringLiteral("refundLineEdit"));
+    refund->deselect();
+    refund->end(false);
+    QTest::keyClicks(refund, QStringLiteral("5"));
+    QCOMPARE(refund->text(), QStringLiteral("0"));
+    QTest::keyClicks(refund, QStringLiteral(".5"));
+    QCOMPARE(refund->text(), QStringLiteral("0.5"));
+    refund->selectAll();
+    QTest::keyClick(refund, Qt::Key_Backspace);
+    QTest::keyClicks(refund, QStringLiteral("0"));
+    refund->selectAll();
+    QTest::keyClicks(refund, QStringLiteral("7"));
+    QCOMPARE(refund->text(), QStringLiteral("7"));
+}
+
+void TestStockDocumentScreens::bothListsExport()
+{
+    addStockDocument(Kind::StockIn, QStringLiteral("RK140512090000"), {QStringLiteral("P001")});
+    StockDocumentScreen screen(m_home->context(), Kind::StockIn);
+    screen.show();
+    const QString documents = m_home->root() + QStringLiteral("/documents.xlsx");
+    FileDialog::setNextFileName(documents);
+    CHILD(QPushButton, screen, QStringLiteral("exportDocumentsPushButton"))->click();
+    QHash<QString, XlsxSheet::Cell> cells = XlsxSheet::cells(documents);
+    QCOMPARE(cells.value(QStringLiteral("A1")).value, QStringLiteral("入库单据"));
+    QCOMPARE(cells.value(QStringLiteral("A2")).value, QStringLiteral("RK140512090000"));
+
+    const QString lines = m_home->root() + QStringLiteral("/lines.xlsx");
+    FileDialog::setNextFileName(lines);
+    CHILD(QPushButton, screen, QStringLiteral("exportLinesPushButton"))->click();
+    cells = XlsxSheet::cells(lines);
+    QCOMPARE(cells.value(QStringLiteral("A1")).value, QStringLiteral("商品编号"));
+    QCOMPARE(cells.value(QStringLiteral("A2")).value, QStringLiteral("P001"));
+    QCOMPARE(cells.value(QStringLiteral("G2")).value, QStringLiteral("15"));
+}
+
+void TestStockDocumentScreens::cardReadStartsByItselfForNewReturns()
+{
+    StockDocumentService service(m_home->db(), m_home->clock(), QStringLiteral("admin"));
+    {
+        StockHeaderDialog dialog(m_home->context(), Kind::CustomerReturn, service);
+        QVERIFY(!CHILD(QTimer, dialog, QStringLiteral("cardTimer"))->isActive());
+        QVERIFY(!CHILD(QPushButton, dialog, QStringLiteral("readCardPushButton"))->isEnabled());
+    }
+    m_home->context().flags.IsICCard = true;
+    StockHeaderDialog dialog(m_home->context(), Kind::CustomerReturn, service);
+    auto* timer = CHILD(QTimer, dialog, QStringLiteral("cardTimer"));
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 500);
+    QVERIFY(CHILD(QPushButton, dialog, QStringLiteral("readCardPushButton"))->isEnabled());
+    dialog.edit({{QStringLiteral("THCode"), QStringLiteral("TH140512090000")}});
+    QVERIFY(!timer->isActive());
 }
 
 QTEST_MAIN(TestStockDocumentScreens)
