@@ -48,8 +48,9 @@ public:
             }
             shop = std::make_unique<StockData>(QString::number(products), sizes);
             if (shop->isValid()) {
-                m_audited[products] = {shop->addStockIn(QStringLiteral("RK900000000001"), AuditLines),
-                                       shop->addStockIn(QStringLiteral("RK900000000002"), AuditLines)};
+                m_audited[products] = {
+                    shop->addStockIn(QStringLiteral("RK900000000001"), AuditLines),
+                    shop->addStockIn(QStringLiteral("RK900000000002"), AuditLines)};
             }
         }
         return shop->isValid() ? shop.get() : nullptr;
@@ -59,7 +60,8 @@ public:
     QString auditDocument(int products, bool bare) const
     {
         const auto found = m_audited.find(products);
-        return found == m_audited.end() ? QString() : (bare ? found->second.second : found->second.first);
+        return found == m_audited.end() ? QString()
+                                        : (bare ? found->second.second : found->second.first);
     }
 
 private:
@@ -396,9 +398,9 @@ void openDocumentsBare(benchmark::State& state, Shops& shops)
     }
     const QString headers = QStringLiteral("SELECT %1 FROM %2 ORDER BY ID DESC")
                                 .arg(headerFields.join(QStringLiteral(", ")), kind.headerTable);
-    const QString lines = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
-                              .arg(lineFields.join(QStringLiteral(", ")), kind.lineTable,
-                                   kind.codeColumn);
+    const QString lines =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
+            .arg(lineFields.join(QStringLiteral(", ")), kind.lineTable, kind.codeColumn);
     for (auto _ : state) {
         QSqlQuery query(shop->db());
         query.setForwardOnly(true);
@@ -452,13 +454,13 @@ bool bareAudit(QSqlDatabase db, const QString& code, int sign)
         return false;
     }
     QSqlQuery state(db);
-    state.prepare(QStringLiteral(
-        "UPDATE CommodityWarehousing SET Audit = ? WHERE RKCode = ? AND Audit = ?"));
+    state.prepare(
+        QStringLiteral("UPDATE CommodityWarehousing SET Audit = ? WHERE RKCode = ? AND Audit = ?"));
     const QString audited = QStringLiteral("已审核");
     const QString unaudited = QStringLiteral("未审核");
-    bool done = execute(state, {sign > 0 ? audited : unaudited, code,
-                                sign > 0 ? unaudited : audited}) &&
-                state.numRowsAffected() == 1;
+    bool done =
+        execute(state, {sign > 0 ? audited : unaudited, code, sign > 0 ? unaudited : audited}) &&
+        state.numRowsAffected() == 1;
     QSqlQuery lines(db);
     lines.setForwardOnly(true);
     lines.prepare(QStringLiteral(

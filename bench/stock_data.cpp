@@ -138,7 +138,8 @@ bool StockData::fillProducts()
     QSqlQuery insert(db());
     insert.prepare(QStringLiteral(
         "INSERT INTO ProductInfo (ProCode, ProName, PinyinCode, Barcode, ProType, Inventory, "
-        "MeasurementUnit, Cost, Price, MemberPrice, Notes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "MeasurementUnit, Cost, Price, MemberPrice, Notes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?)"));
     for (int i = 0; i < m_sizes.products; ++i) {
         const qint64 cost = costOf(i);
         if (!run(insert, {productCode(i), m_names.at(i), m_pinyin.at(i), barcode(i),
@@ -197,9 +198,10 @@ bool StockData::fillDocuments()
                     return fail(header + QStringLiteral("List"), line.lastError().text());
                 }
             }
-            if (!run(head, {code, kind == 0 ? QStringLiteral("采购入库") : QStringLiteral("销售出库"),
-                            DateTexts::dateText(date), QString(), d % 2 ? audited : unaudited,
-                            QStringLiteral("张三"), total})) {
+            if (!run(head,
+                     {code, kind == 0 ? QStringLiteral("采购入库") : QStringLiteral("销售出库"),
+                      DateTexts::dateText(date), QString(), d % 2 ? audited : unaudited,
+                      QStringLiteral("张三"), total})) {
                 return fail(header, head.lastError().text());
             }
         }
@@ -224,9 +226,9 @@ bool StockData::fillDocuments()
             const int product = (d * 53 + j * stride) % m_sizes.products;
             const qint64 price = costOf(product) * 13 / 10;
             refund += price;
-            if (!run(line, {code, productCode(product), m_names.at(product),
-                            typeName(product % m_sizes.types), unitOf(product), qint64(1),
-                            price})) {
+            if (!run(line,
+                     {code, productCode(product), m_names.at(product),
+                      typeName(product % m_sizes.types), unitOf(product), qint64(1), price})) {
                 return fail(QStringLiteral("CustomerReturnList"), line.lastError().text());
             }
         }
@@ -250,10 +252,10 @@ QString StockData::addStockIn(const QString& code, int lines)
     bool written = run(head, {code, QStringLiteral("采购入库"), DateTexts::dateText(lastDay()),
                               QString(), QStringLiteral("未审核"), QStringLiteral("张三")});
     QSqlQuery line(connection);
-    line.prepare(QStringLiteral(
-        "INSERT INTO CommodityWarehousingList (RKCode, ProCode, ProName, ProType, "
-        "MeasurementUnit, Inventory, Cost, VendorName, ProductionDate) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    line.prepare(
+        QStringLiteral("INSERT INTO CommodityWarehousingList (RKCode, ProCode, ProName, ProType, "
+                       "MeasurementUnit, Inventory, Cost, VendorName, ProductionDate) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int j = 0; written && j < lines && j < m_sizes.products; ++j) {
         written = run(line, {code, productCode(j), m_names.at(j), typeName(j % m_sizes.types),
                              unitOf(j), qint64(1 + j % 20), costOf(j), QStringLiteral("供应商0"),

@@ -11,8 +11,8 @@
 
 #include "core/shell/app_context.h"
 #include "core/shell/login_check.h"
-#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/window_dragger.h"
 
 static void initGuiResources()

@@ -17,8 +17,8 @@
 #include "gui/frontdesk/receipt_printing.h"
 #include "gui/frontdesk/template_editor.h"
 #include "gui/messaging/sms_account.h"
-#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/refusal_message.h"
 
 namespace {
 

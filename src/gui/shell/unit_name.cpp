@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/shell/unit_info_service.h"
-#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/refusal_message.h"
 
 namespace {
 constexpr int AddressMaxLength = 255;

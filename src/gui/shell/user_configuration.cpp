@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "core/shell/user_configuration_service.h"
-#include "gui/widgets/refusal_message.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/refusal_message.h"
 
 UserConfiguration::UserConfiguration(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context)

@@ -4,10 +4,12 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/shell/app_context.h"
@@ -106,6 +108,9 @@ StockLineDialog::StockLineDialog(AppContext& context, StockDocumentKind::Id kind
         m_productionDate->setCalendarPopup(true);
         connect(m_supplier, &QComboBox::activated, m_productionDate,
                 [this] { m_productionDate->setFocus(); });
+        // Stock-out: a typed key picks its supplier and goes on to the date.
+        m_anyKeyLeavesSupplier = kind == StockDocumentKind::StockOut;
+        m_supplier->installEventFilter(this);
         form->addRow(QStringLiteral("供应商："), m_supplier);
         form->addRow(QStringLiteral("生产日期："), m_productionDate);
     }
@@ -179,4 +184,14 @@ void StockLineDialog::save()
         MessageBox::information(this, *added);
     }
     accept();
+}
+
+bool StockLineDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_supplier && m_anyKeyLeavesSupplier && event->type() == QEvent::KeyPress &&
+        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        // The list handles the key first (it selects by the typed letter).
+        QTimer::singleShot(0, m_productionDate, [this] { m_productionDate->setFocus(); });
+    }
+    return QDialog::eventFilter(watched, event);
 }

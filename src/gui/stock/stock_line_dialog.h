@@ -20,6 +20,9 @@ public:
     StockLineDialog(AppContext& context, StockDocumentKind::Id kind, StockDocumentService& service,
                     QString code, const StockLineProduct& product, QWidget* parent = nullptr);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void save();
 
@@ -32,4 +35,5 @@ private:
     QLineEdit* m_price = nullptr;
     QComboBox* m_supplier = nullptr;
     QDateEdit* m_productionDate = nullptr;
+    bool m_anyKeyLeavesSupplier = false;  // stock-out: a key in the list moves on
 };

@@ -35,7 +35,8 @@ private:
 private slots:
     void secondProcessIsRefused()
     {
-        const QString name = QStringLiteral("HalvenorTest-") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString name =
+            QStringLiteral("HalvenorTest-") + QUuid::createUuid().toString(QUuid::Id128);
         SingleInstance first(name);
         QVERIFY(first.acquire());
         QCOMPARE(tryInOtherProcess(name), 1);
@@ -43,7 +44,8 @@ private slots:
 
     void markOfADeadProcessIsTakenOver()
     {
-        const QString name = QStringLiteral("HalvenorTest-") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString name =
+            QStringLiteral("HalvenorTest-") + QUuid::createUuid().toString(QUuid::Id128);
         // The child takes the mark and dies without letting go of it.
         QCOMPARE(tryInOtherProcess(name, {QStringLiteral("--crash")}), CrashedHoldingTheMark);
         SingleInstance next(name);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -70,6 +71,7 @@ private slots:
     void datePickersStartThreeMonthsBack();
     void stockOutLineChecks_data();
     void stockOutLineChecks();
+    void stockOutSupplierKeyMovesToDate();
     void auditStopsAtMissingProduct();
     void deleteLineThenDocument();
     void pickerRefusesProductTwice();
@@ -559,6 +561,43 @@ void TestStockDocumentScreens::stockOutLineChecks()
     }
     QCOMPARE(m_home->scalar(QStringLiteral("SELECT COUNT(*) FROM CommodityOutOfLibraryList")),
              QVariant(qint64(saved ? 1 : 0)));
+}
+
+// Choosing a supplier goes on to the production date; in the stock-out line
+// any typed key does, even one that picks no supplier.
+void TestStockDocumentScreens::stockOutSupplierKeyMovesToDate()
+{
+    QSqlQuery query(m_home->db());
+    QVERIFY(query.exec(
+        QStringLiteral("INSERT INTO Suppliers (SupplierCode, VendorName) VALUES ('S1', 'Alpha')")));
+    // Each key is a search of its own, not the continuation of the last one.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(0);
+    const auto restore =
+        qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    for (const Kind kind : {Kind::StockOut, Kind::StockIn}) {
+        const QString code = kind == Kind::StockOut ? QStringLiteral("CK140512090000")
+                                                    : QStringLiteral("RK140512090000");
+        addStockDocument(kind, code, {});
+        StockDocumentService service(m_home->db(), m_home->clock(), QStringLiteral("admin"));
+        const Result<StockLineProduct> product =
+            service.lineProduct(kind, code, QStringLiteral("P001"));
+        QVERIFY(product);
+        StockLineDialog dialog(m_home->context(), kind, service, code, *product);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto* suppliers = CHILD(QComboBox, dialog, QStringLiteral("supplierComboBox"));
+        auto* date = CHILD(QDateEdit, dialog, QStringLiteral("productionDateEdit"));
+        suppliers->setFocus();
+        QTest::keyClick(suppliers, Qt::Key_Z);
+        QCoreApplication::processEvents();
+        QCOMPARE(date->hasFocus(), kind == Kind::StockOut);
+        suppliers->setFocus();
+        QTest::keyClick(suppliers, Qt::Key_A);
+        QCoreApplication::processEvents();
+        QCOMPARE(suppliers->currentText(), QStringLiteral("Alpha"));
+        QVERIFY(date->hasFocus());
+    }
 }
 
 void TestStockDocumentScreens::auditStopsAtMissingProduct()
