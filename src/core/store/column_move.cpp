@@ -18,16 +18,18 @@ ColumnMove::ColumnMove(QSqlDatabase db, QString table, QString column, QString k
     : m_db(std::move(db)),
       m_table(std::move(table)),
       m_column(std::move(column)),
-      m_keyColumn(std::move(keyColumn))
+      m_keyColumn(std::move(keyColumn)),
+      m_add(m_db),
+      m_take(m_db)
 {
     Q_ASSERT(isName(m_table) && isName(m_column) && isName(m_keyColumn));
 }
 
 Result<> ColumnMove::add(const QVariant& key, qint64 amount) const
 {
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ?")
-                      .arg(m_table, m_column, m_keyColumn));
+    QSqlQuery& query =
+        prepared(m_add, QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ?")
+                            .arg(m_table, m_column, m_keyColumn));
     query.addBindValue(amount);
     query.addBindValue(key);
     if (!query.exec()) {
@@ -45,9 +47,9 @@ Result<> ColumnMove::take(const QVariant& key, qint64 amount, Refusal shortfall)
         return Refusal::error(
             QStringLiteral("%1.%2 的扣减数 %3 为负数").arg(m_table, m_column).arg(amount));
     }
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("UPDATE %1 SET %2 = %2 - ? WHERE %3 = ? AND %2 >= ?")
-                      .arg(m_table, m_column, m_keyColumn));
+    QSqlQuery& query =
+        prepared(m_take, QStringLiteral("UPDATE %1 SET %2 = %2 - ? WHERE %3 = ? AND %2 >= ?")
+                             .arg(m_table, m_column, m_keyColumn));
     query.addBindValue(amount);
     query.addBindValue(key);
     query.addBindValue(amount);
@@ -55,6 +57,14 @@ Result<> ColumnMove::take(const QVariant& key, qint64 amount, Refusal shortfall)
         return Refusal::error(query.lastError().text());
     }
     return affected(key, query.numRowsAffected(), std::move(shortfall));
+}
+
+QSqlQuery& ColumnMove::prepared(QSqlQuery& query, const QString& sql) const
+{
+    if (query.lastQuery() != sql) {
+        query.prepare(sql);
+    }
+    return query;
 }
 
 Result<> ColumnMove::affected(const QVariant& key, int rows, Refusal shortfall) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -25,9 +26,14 @@ public:
 
 private:
     Result<> affected(const QVariant& key, int rows, Refusal shortfall) const;
+    // The statement, prepared on first use and kept: a document's audit
+    // moves hundreds of rows through one object.
+    QSqlQuery& prepared(QSqlQuery& query, const QString& sql) const;
 
     QSqlDatabase m_db;
     QString m_table;
     QString m_column;
     QString m_keyColumn;
+    mutable QSqlQuery m_add;
+    mutable QSqlQuery m_take;
 };
