@@ -494,6 +494,7 @@ Result<> StockDocumentService::moveStock(const StockDocumentKind& kind, const QS
                                          int sign, Decimal* total, const QString& failure)
 {
     QSqlQuery lines(m_db);
+    lines.setForwardOnly(true);
     lines.prepare(QStringLiteral("SELECT ProCode, Inventory, Cost FROM %1 WHERE %2 = ? "
                                  "ORDER BY rowid")
                       .arg(kind.lineTable, kind.codeColumn));
@@ -503,9 +504,15 @@ Result<> StockDocumentService::moveStock(const StockDocumentKind& kind, const QS
     }
     const ColumnMove stock(m_db, QStringLiteral("ProductInfo"), QStringLiteral("Inventory"),
                            QStringLiteral("ProCode"));
+    // The total in whole fen (quantities are whole), turned into yuan once.
+    qint64 totalFen = 0;
     while (lines.next()) {
         const qint64 quantity = lines.value(1).toLongLong();
-        *total += Decimal::fromInt(quantity) * Money::fromColumn(lines.value(2));
+        qint64 lineFen = 0;
+        if (__builtin_mul_overflow(quantity, lines.value(2).toLongLong(), &lineFen) ||
+            __builtin_add_overflow(totalFen, lineFen, &totalFen)) {
+            return Refusal::error(failure);
+        }
         const Result<> moved = stock.add(lines.value(0), sign * kind.stockSign * quantity);
         if (moved.isNotFound()) {
             return Refusal::refused(QStringLiteral("无法找到商品!"), Refusal::NoField,
@@ -515,6 +522,7 @@ Result<> StockDocumentService::moveStock(const StockDocumentKind& kind, const QS
             return Refusal::error(failure);
         }
     }
+    *total = Money::fromFen(totalFen);
     return {};
 }
 
