@@ -4,7 +4,9 @@
 
 void makeCodeField(QLineEdit* edit, int maxLength)
 {
-    edit->setMaxLength(maxLength);
+    if (maxLength > 0) {
+        edit->setMaxLength(maxLength);
+    }
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
         QString code;
         code.reserve(typed.size());

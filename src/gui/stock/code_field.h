@@ -2,6 +2,6 @@
 
 class QLineEdit;
 
-// A code or barcode field: blanks are dropped and a-z become A-Z as typed or
-// pasted, up to maxLength characters.
-void makeCodeField(QLineEdit* edit, int maxLength);
+// A code, barcode or pinyin filter field: blanks are dropped and a-z become
+// A-Z as typed or pasted; maxLength, when given, limits its length.
+void makeCodeField(QLineEdit* edit, int maxLength = -1);

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "core/shell/app_context.h"
+#include "gui/stock/code_field.h"
 #include "gui/stock/stock_header_dialog.h"
 #include "gui/stock/stock_line_dialog.h"
 #include "gui/stock/stock_product_picker.h"
 #include "gui/stock/stock_screen_texts.h"
-#include "gui/stock/upper_case_field.h"
 #include "gui/widgets/data_grid.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/refusal_message.h"
@@ -91,7 +91,7 @@ QWidget* StockDocumentScreen::buildQuery()
         named(new QGroupBox(QStringLiteral("查询条件"), this), QStringLiteral("queryGroupBox"));
     m_code = named(new QLineEdit(group), QStringLiteral("codeLineEdit"));
     m_code->setMaxLength(14);
-    makeUpperCaseField(m_code);
+    makeCodeField(m_code);
     const QDate today = m_context.clock().now().date();
     m_useDates =
         named(new QCheckBox(QStringLiteral("日期"), group), QStringLiteral("dateCheckBox"));
@@ -178,7 +178,7 @@ QWidget* StockDocumentScreen::buildLines()
     m_lines->setSortable(m_kind != StockDocumentKind::CustomerReturn);
 
     m_barcode = named(new QLineEdit(group), QStringLiteral("barcodeLineEdit"));
-    makeUpperCaseField(m_barcode);
+    makeCodeField(m_barcode);
     auto* add = button(group, QStringLiteral("添 加(&P)"), QStringLiteral("addLinePushButton"));
     auto* remove =
         button(group, QStringLiteral("删 除(R)"), QStringLiteral("deleteLinePushButton"));

@@ -12,9 +12,9 @@
 
 #include "core/shell/app_context.h"
 #include "core/stock/stock_document_service.h"
+#include "gui/stock/code_field.h"
 #include "gui/stock/stock_line_dialog.h"
 #include "gui/stock/stock_screen_texts.h"
-#include "gui/stock/upper_case_field.h"
 #include "gui/widgets/data_grid.h"
 #include "gui/widgets/refusal_message.h"
 #include "gui/widgets/type_tree.h"
@@ -80,7 +80,7 @@ StockProductPicker::StockProductPicker(AppContext& context, StockDocumentKind::I
     m_grid->view()->installEventFilter(this);
 
     m_filter = named(new QLineEdit(products), QStringLiteral("filterLineEdit"));
-    makeUpperCaseField(m_filter);
+    makeCodeField(m_filter);
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(new QLabel(QStringLiteral("拼音简码过滤："), products));
     filterRow->addWidget(m_filter);
