@@ -21,3 +21,12 @@ QString cardCommandUsage();
 int runStockCommand(CliCall& call);
 QString stockCommandUsage();
 int runPinyinCommand(CliCall& call);
+// member show / deposit; recharge and withdraw are routed on to the two below.
+int runMemberCommand(CliCall& call);
+QString memberCommandUsage();
+int runLevelCommand(CliCall& call);
+QString levelCommandUsage();
+// member recharge / member withdraw, routed by the member command.
+int runMemberRecharge(CliCall& call);
+int runMemberWithdraw(CliCall& call);
+QString memberMoneyUsage();

@@ -21,7 +21,8 @@ QString usage()
         "  decrypt HEX          clear text of a password cipher text\n"
         "  pinyin TEXT          pinyin short code of a name\n"
         "  version              program version\n");
-    return text + cardCommandUsage() + stockCommandUsage();
+    return text + cardCommandUsage() + stockCommandUsage() + memberCommandUsage() +
+           levelCommandUsage();
 }
 
 int runInit(CliCall& call)
@@ -189,6 +190,10 @@ int main(int argc, char** argv)
         code = runStockCommand(call);
     } else if (command == QStringLiteral("pinyin")) {
         code = runPinyinCommand(call);
+    } else if (command == QStringLiteral("member")) {
+        code = runMemberCommand(call);
+    } else if (command == QStringLiteral("level")) {
+        code = runLevelCommand(call);
     }
     if (code == CliUsage) {
         err << usage();

@@ -1,6 +1,6 @@
 #include "core/card/card_service.h"
 
-#include <cmath>
+#include <QList>
 
 #include "core/card/card_reader.h"
 
@@ -38,19 +38,6 @@ int hexDigitValue(QChar c)
         return u - u'a' + 10;
     }
     return 0;
-}
-
-// General format with 15 significant digits: the plain number below 1E15,
-// otherwise mantissa, "E" and the bare exponent (no plus sign, no zeros).
-QString generalText(double value)
-{
-    const QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(QLatin1Char('e'));
-    if (e < 0) {
-        return text;
-    }
-    const int exponent = text.mid(e + 1).toInt();
-    return text.left(e) + QLatin1Char('E') + QString::number(exponent);
 }
 
 }  // namespace
@@ -136,11 +123,25 @@ QString CardService::run(bool claim)
 
 QString HexToDec(const QString& hex)
 {
-    // Most significant digit first; each weight is an exact power of 16.
-    double sum = 0.0;
-    const qsizetype length = hex.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        sum += hexDigitValue(hex.at(i)) * std::ldexp(1.0, int(4 * (length - 1 - i)));
+    // Exact for any length: decimal digits, least significant first, times
+    // 16 plus the next hex digit. A double would lose digits from 2^53 on
+    // and give two 7-byte cards the same member number.
+    QList<quint8> digits{0};
+    for (const QChar c : hex) {
+        int carry = hexDigitValue(c);
+        for (quint8& digit : digits) {
+            const int value = digit * 16 + carry;
+            digit = quint8(value % 10);
+            carry = value / 10;
+        }
+        for (; carry > 0; carry /= 10) {
+            digits.append(quint8(carry % 10));
+        }
     }
-    return generalText(sum);
+    QString text;
+    text.reserve(digits.size());
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        text.append(QLatin1Char(char('0' + digits.at(i))));
+    }
+    return text;
 }

@@ -39,8 +39,8 @@ private:
     QString m_sdid;
 };
 
-// The member number of a card: the UID text as a hexadecimal number, held
-// as a double and written in general format with at most 15 significant
-// digits (16909060; 1E15 and above as 1.30497302301295E15). Characters that
-// are not hex digits count as 0 but keep their place.
+// The member number of a card: the UID text as a hexadecimal number,
+// written as an exact decimal integer without leading zeros (16909060; a
+// 7-byte UID gives at most 17 digits). Characters that are not hex digits
+// count as 0 but keep their place.
 QString HexToDec(const QString& hex);

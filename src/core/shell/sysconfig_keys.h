@@ -15,6 +15,8 @@ inline constexpr Key Version{"BasicConfiguration", "Version"};
 inline constexpr Key AutoBackup{"BasicConfiguration", "AutoBackup"};
 inline constexpr Key AutoBackupPath{"BasicConfiguration", "AutoBackupPath"};
 inline constexpr Key CardValidDate{"BasicConfiguration", "CardValidDate"};
+// The screenshot command of the issue screen (leaves a picture on the clipboard).
+inline constexpr Key ScreenshotTool{"BasicConfiguration", "ScreenshotTool"};
 }  // namespace BasicConfiguration
 
 // "自动关闭窗口" state of each screen.

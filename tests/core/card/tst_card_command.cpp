@@ -114,7 +114,7 @@ void TestCardCommand::cardsComeAndGo()
     home.setConfig(SysconfigKeys::UserConfiguration::CardUID, QStringLiteral("7"));
     run = runCli(home.root(), args("put 04A22B3C4D5E6F"));
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.contains(QStringLiteral("1.30420648583947E15")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("1304206485839471")), qPrintable(run.out));
 }
 
 void TestCardCommand::badArguments_data()

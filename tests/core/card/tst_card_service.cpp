@@ -100,18 +100,22 @@ void TestCardService::hexToDec_data()
                                                    << "283686952306183";
     QTest::newRow("15 digits stay plain") << "038D7EA4C67FFF"
                                           << "999999999999999";
-    QTest::newRow("exactly 1E15") << "038D7EA4C68000"
-                                  << "1E15";
-    QTest::newRow("16 digits round to 1E15") << "038D7EA4C68001"
-                                             << "1E15";
-    QTest::newRow("mantissa without trailing zeros") << "0470DE4DF82000"
-                                                     << "1.25E15";
+    QTest::newRow("exactly 10^15 stays plain") << "038D7EA4C68000"
+                                               << "1000000000000000";
+    QTest::newRow("16 digits exact in the last digit") << "038D7EA4C68001"
+                                                       << "1000000000000001";
+    QTest::newRow("trailing zeros kept") << "0470DE4DF82000"
+                                         << "1250000000000000";
     QTest::newRow("typical 7-byte UID") << "04A22B3C4D5E6F"
-                                        << "1.30420648583947E15";
-    QTest::newRow("rounded up in the last digit") << "04FFFFFFFFFFFF"
-                                                  << "1.40737488355328E15";
-    QTest::newRow("largest 7-byte UID") << "FFFFFFFFFFFFFF"
-                                        << "7.20575940379279E16";
+                                        << "1304206485839471";
+    QTest::newRow("7-byte UIDs a double would merge stay apart") << "04A22B3C4D5E60"
+                                                                 << "1304206485839456";
+    QTest::newRow("beyond 2^53 exact") << "04FFFFFFFFFFFF"
+                                       << "1407374883553279";
+    QTest::newRow("largest 7-byte UID: 17 digits") << "FFFFFFFFFFFFFF"
+                                                   << "72057594037927935";
+    QTest::newRow("10-byte UID exact too") << "FFFFFFFFFFFFFFFFFFFF"
+                                           << "1208925819614629174706175";
     QTest::newRow("invalid character counts 0 in its place") << "1G"
                                                              << "16";
     QTest::newRow("invalid character first") << "G1"
@@ -233,7 +237,7 @@ void TestCardService::cardUidBytes_data()
     QTest::newRow("CardUID 4 of a 7-byte UID") << "04A22B3C4D5E6F" << 4 << "04A22B3C"
                                                << "77736764";
     QTest::newRow("CardUID 7 of a 7-byte UID") << "04A22B3C4D5E6F" << 7 << "04A22B3C4D5E6F"
-                                               << "1.30420648583947E15";
+                                               << "1304206485839471";
     QTest::newRow("CardUID 7 of a 4-byte UID gives what it has") << "01020304" << 7 << "01020304"
                                                                  << "16909060";
     QTest::newRow("CardUID 0 counts as 4") << "01020304050607" << 0 << "01020304"

@@ -199,7 +199,7 @@ void TestPcscCardReader::ownCardIsRead_data()
     QTest::newRow("7-byte UID, 4 bytes used")
         << QByteArray::fromHex("04A22B3C4D5E6F") << 4 << "77736764";
     QTest::newRow("7-byte UID, 7 bytes used")
-        << QByteArray::fromHex("04A22B3C4D5E6F") << 7 << "1.30420648583947E15";
+        << QByteArray::fromHex("04A22B3C4D5E6F") << 7 << "1304206485839471";
 }
 
 void TestPcscCardReader::ownCardIsRead()

@@ -1,0 +1,41 @@
+#include <QFileInfo>
+
+#include "cli/cli_command.h"
+#include "core/members/member_level_service.h"
+#include "core/store/database.h"
+#include "core/store/installation.h"
+
+QString levelCommandUsage()
+{
+    return QStringLiteral(
+        "  level list           member levels: code, name, discount (tab-separated)\n");
+}
+
+int runLevelCommand(CliCall& call)
+{
+    if (call.arguments != QStringList{QStringLiteral("list")}) {
+        return CliUsage;
+    }
+    const Installation installation(call.home);
+    if (!QFileInfo::exists(installation.databasePath())) {
+        call.err << "no database at " << installation.databasePath() << '\n';
+        return CliFailed;
+    }
+    Database database(QStringLiteral("cli-level"));
+    if (!database.open(installation.databasePath())) {
+        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
+                 << '\n';
+        return CliFailed;
+    }
+    const Result<QList<MemberLevel>> levels = MemberLevelService(database.connection()).levels();
+    if (!levels) {
+        call.err << levels.refusal().message << '\n';
+        return CliFailed;
+    }
+    call.out << QStringLiteral("会员卡编码\t会员卡名称\t会员折扣\n");
+    for (const MemberLevel& level : *levels) {
+        call.out << level.code << '\t' << level.name << '\t'
+                 << MemberLevelService::discountText(level.discount) << '\n';
+    }
+    return CliOk;
+}
