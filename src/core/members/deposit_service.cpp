@@ -175,8 +175,8 @@ Result<DepositPreview> DepositService::preview(const QString& receivedText) cons
     return preview;
 }
 
-Result<DepositOutcome> DepositService::deposit(const QString& memberNumber,
-                                               const QString& receivedText) const
+Result<DepositPreview> DepositService::check(const QString& memberNumber,
+                                             const QString& receivedText) const
 {
     const QString number = memberNumberText(memberNumber);
     if (number.isEmpty()) {
@@ -205,6 +205,21 @@ Result<DepositOutcome> DepositService::deposit(const QString& memberNumber,
     }
     if (amounts->credited < Decimal::fromInt(1)) {
         return Refusal::refused(CreditedBelowOne, Field::Received);
+    }
+    return amounts;
+}
+
+Result<DepositOutcome> DepositService::deposit(const QString& memberNumber,
+                                               const QString& receivedText) const
+{
+    const Result<DepositPreview> amounts = check(memberNumber, receivedText);
+    if (!amounts) {
+        return amounts.refusal();
+    }
+    const QString number = memberNumberText(memberNumber);
+    const Result<MemberRecord> found = MemberLookup(m_db).byNumber(number);
+    if (!found) {
+        return found.refusal();
     }
     const Result<qint64> creditedFen = Money::toFen(amounts->credited.rounded(2));
     const Result<QVariant> cash = Money::toColumn(amounts->received.rounded(2));

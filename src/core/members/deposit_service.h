@@ -64,6 +64,10 @@ public:
     // figures); a text that is not a whole number of yuan is refused.
     Result<DepositPreview> preview(const QString& received) const;
 
+    // The checks in the screen's order, writing nothing: what the screen
+    // runs before its question. Gives the amounts the deposit would write.
+    Result<DepositPreview> check(const QString& memberNumber, const QString& received) const;
+
     // The checks in the screen's order, then balance, points and the Deposit
     // row in one transaction. The question before it is the screen's.
     Result<DepositOutcome> deposit(const QString& memberNumber, const QString& received) const;

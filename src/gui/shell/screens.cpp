@@ -3,5 +3,6 @@
 QList<ScreenEntry> allScreens()
 {
     return shellScreens() + cardScreens() + messagingScreens() + receiptScreens() + goodsScreens() +
-           stockDocumentScreens() + stockReportScreens();
+           stockDocumentScreens() + stockReportScreens() + memberSetupScreens() +
+           cardIssueScreens() + memberMoneyScreens() + countRechargeScreens();
 }

@@ -23,5 +23,9 @@ QList<ScreenEntry> receiptScreens();
 QList<ScreenEntry> goodsScreens();
 QList<ScreenEntry> stockDocumentScreens();
 QList<ScreenEntry> stockReportScreens();
+QList<ScreenEntry> memberSetupScreens();
+QList<ScreenEntry> cardIssueScreens();
+QList<ScreenEntry> memberMoneyScreens();
+QList<ScreenEntry> countRechargeScreens();
 
 QList<ScreenEntry> allScreens();
