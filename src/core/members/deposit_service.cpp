@@ -212,11 +212,19 @@ Result<DepositPreview> DepositService::check(const QString& memberNumber,
 Result<DepositOutcome> DepositService::deposit(const QString& memberNumber,
                                                const QString& receivedText) const
 {
+    const QString number = memberNumberText(memberNumber);
+    const QDateTime at = m_clock.now();
+    const QString serial = DateTexts::timeStamp(at);
+    // The checks run under the write lock, so the member they passed is
+    // the member the deposit is written for.
+    Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        return failed(number, transaction.errorString());
+    }
     const Result<DepositPreview> amounts = check(memberNumber, receivedText);
     if (!amounts) {
         return amounts.refusal();
     }
-    const QString number = memberNumberText(memberNumber);
     const Result<MemberRecord> found = MemberLookup(m_db).byNumber(number);
     if (!found) {
         return found.refusal();
@@ -227,45 +235,38 @@ Result<DepositOutcome> DepositService::deposit(const QString& memberNumber,
     if (!creditedFen || !cash || !amountCash) {
         return Refusal::refused(TooLarge, Field::Received);
     }
-
-    const QDateTime at = m_clock.now();
-    const QString serial = DateTexts::timeStamp(at);
-    {
-        Transaction transaction(m_db);
-        // Both moves add to what is stored, never to the figures on screen.
-        const Result<> balance = ColumnMove(m_db, QStringLiteral("CustomerInfo"),
-                                            QStringLiteral("Balance"), QStringLiteral("CardsName1"))
-                                     .add(number, *creditedFen);
-        if (!balance) {
-            return failed(number, balance.refusal().message);
+    // Both moves add to what is stored, never to the figures on screen.
+    const Result<> balance = ColumnMove(m_db, QStringLiteral("CustomerInfo"),
+                                        QStringLiteral("Balance"), QStringLiteral("CardsName1"))
+                                 .add(number, *creditedFen);
+    if (!balance) {
+        return failed(number, balance.refusal().message);
+    }
+    if (amounts->points != 0) {
+        const Result<> points = ColumnMove(m_db, QStringLiteral("CustomerInfo"),
+                                           QStringLiteral("Points1"), QStringLiteral("CardsName1"))
+                                    .add(number, amounts->points);
+        if (!points) {
+            return failed(number, points.refusal().message);
         }
-        if (amounts->points != 0) {
-            const Result<> points =
-                ColumnMove(m_db, QStringLiteral("CustomerInfo"), QStringLiteral("Points1"),
-                           QStringLiteral("CardsName1"))
-                    .add(number, amounts->points);
-            if (!points) {
-                return failed(number, points.refusal().message);
-            }
-        }
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral(
-            "INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, Operator, "
-            "querydate, adddatetime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        query.addBindValue(serial);
-        query.addBindValue(number);
-        query.addBindValue(*cash);
-        query.addBindValue(*amountCash);
-        query.addBindValue(amounts->points);
-        query.addBindValue(m_operator);
-        query.addBindValue(DateTexts::dateText(at.date()));
-        query.addBindValue(DateTexts::dateTimeText(at));
-        if (!query.exec()) {
-            return failed(number, query.lastError().text());
-        }
-        if (!transaction.commit()) {
-            return failed(number, transaction.errorString());
-        }
+    }
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral(
+        "INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, Operator, "
+        "querydate, adddatetime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(serial);
+    query.addBindValue(number);
+    query.addBindValue(*cash);
+    query.addBindValue(*amountCash);
+    query.addBindValue(amounts->points);
+    query.addBindValue(m_operator);
+    query.addBindValue(DateTexts::dateText(at.date()));
+    query.addBindValue(DateTexts::dateTimeText(at));
+    if (!query.exec()) {
+        return failed(number, query.lastError().text());
+    }
+    if (!transaction.commit()) {
+        return failed(number, transaction.errorString());
     }
 
     DepositOutcome outcome;
@@ -278,12 +279,13 @@ Result<DepositOutcome> DepositService::deposit(const QString& memberNumber,
     // read leaves the deposit standing and shows the figures it made.
     outcome.balance = found->balance + amounts->credited;
     outcome.points = found->points + amounts->points;
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT Balance, Points1 FROM CustomerInfo WHERE CardsName1 = ?"));
-    query.addBindValue(number);
-    if (query.exec() && query.next()) {
-        outcome.balance = Money::fromColumn(query.value(0));
-        outcome.points = query.value(1).toLongLong();
+    QSqlQuery stored(m_db);
+    stored.prepare(
+        QStringLiteral("SELECT Balance, Points1 FROM CustomerInfo WHERE CardsName1 = ?"));
+    stored.addBindValue(number);
+    if (stored.exec() && stored.next()) {
+        outcome.balance = Money::fromColumn(stored.value(0));
+        outcome.points = stored.value(1).toLongLong();
     }
     return outcome;
 }
