@@ -94,6 +94,9 @@ Result<> DepositMethodService::add(const QString& amountText, const QString& bon
         return Refusal::refused(InputError);
     }
     Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        return Refusal::error(AddFailed + QStringLiteral("\n") + transaction.errorString());
+    }
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT 1 FROM DepositMethod WHERE Moneys = ?"));
     query.addBindValue(*thresholdFen);

@@ -177,6 +177,9 @@ Result<QString> MemberLevelService::add(const MemberLevelInput& input) const
     }
     const QString code = normalizeCode(input.code);
     Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        return Refusal::error(AddFailed + QStringLiteral("\n") + transaction.errorString());
+    }
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT 1 FROM MembershipLevel WHERE CardCode = ?"));
     query.addBindValue(code);
@@ -210,6 +213,9 @@ Result<QString> MemberLevelService::save(const MemberLevelInput& input) const
     const QString code = normalizeCode(input.code);
     const QString rate = discountText(*discount);
     Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        return Refusal::error(SaveFailed + QStringLiteral("\n") + transaction.errorString());
+    }
     QSqlQuery query(m_db);
     // The members are found by the stored name, which this screen never
     // changes.
@@ -275,6 +281,9 @@ Result<> MemberLevelService::remove(const QString& code) const
     // The guards inside the deletion's transaction: a member issued between
     // the question and the answer keeps the level.
     Transaction transaction(m_db);
+    if (!transaction.isActive()) {
+        return Refusal::error(RemoveFailed + QStringLiteral("\n") + transaction.errorString());
+    }
     if (const Result<> allowed = checkRemove(code); !allowed) {
         return allowed;
     }
