@@ -11,7 +11,7 @@
 #include "core/common/clock.h"
 #include "core/common/decimal.h"
 #include "core/common/result.h"
-#include "core/frontdesk/receipt_input.h"
+#include "core/receipts/receipt_input.h"
 #include "core/messaging/sms_sender.h"
 
 // Everything the issue screen collects, as typed or chosen.

@@ -6,7 +6,7 @@
 #include "core/common/clock.h"
 #include "core/common/decimal.h"
 #include "core/common/result.h"
-#include "core/frontdesk/receipt_input.h"
+#include "core/receipts/receipt_input.h"
 
 class Sysconfig;
 

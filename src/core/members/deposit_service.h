@@ -7,7 +7,7 @@
 #include "core/common/clock.h"
 #include "core/common/decimal.h"
 #include "core/common/result.h"
-#include "core/frontdesk/receipt_input.h"
+#include "core/receipts/receipt_input.h"
 #include "core/members/member_lookup.h"
 
 class Sysconfig;

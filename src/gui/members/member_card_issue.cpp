@@ -27,7 +27,7 @@
 #include "core/shell/regional_formats.h"
 #include "core/shell/sysconfig_keys.h"
 #include "gui/card/member_card.h"
-#include "gui/frontdesk/receipt_printing.h"
+#include "gui/receipts/receipt_printing.h"
 #include "gui/messaging/send_message_after_operation.h"
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/input_filters.h"

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/frontdesk/receipt_service.h"
+#include "core/receipts/receipt_service.h"
 #include "core/shell/app_context.h"
 #include "core/shell/sysconfig.h"
 #include "core/shell/sysconfig_keys.h"
-#include "gui/frontdesk/receipt_printing.h"
+#include "gui/receipts/receipt_printing.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/refusal_message.h"

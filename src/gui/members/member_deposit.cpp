@@ -12,7 +12,7 @@
 
 #include "core/shell/app_context.h"
 #include "core/shell/sysconfig_keys.h"
-#include "gui/frontdesk/receipt_printing.h"
+#include "gui/receipts/receipt_printing.h"
 #include "gui/messaging/send_message_after_operation.h"
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/member_lookup_panel.h"

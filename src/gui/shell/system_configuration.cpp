@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "core/shell/app_context.h"
-#include "gui/frontdesk/receipt_printing.h"
-#include "gui/frontdesk/template_editor.h"
+#include "gui/receipts/receipt_printing.h"
+#include "gui/receipts/template_editor.h"
 #include "gui/messaging/sms_account.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/refusal_message.h"

@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "core/frontdesk/receipt_service.h"
+#include "core/receipts/receipt_service.h"
 #include "core/members/count_recharge_service.h"
 #include "core/members/recharge_way_service.h"
 #include "core/shell/sysconfig_keys.h"

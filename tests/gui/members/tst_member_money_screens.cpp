@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "core/frontdesk/receipt_service.h"
+#include "core/receipts/receipt_service.h"
 #include "core/members/deposit_method_service.h"
 #include "core/members/deposit_service.h"
 #include "core/members/withdrawal_service.h"

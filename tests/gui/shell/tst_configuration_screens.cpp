@@ -13,7 +13,7 @@
 
 #include "core/card/simulated_card_file.h"
 #include "core/card/simulated_card_reader.h"
-#include "gui/frontdesk/template_editor.h"
+#include "gui/receipts/template_editor.h"
 #include "gui/shell/screens.h"
 #include "gui/shell/system_configuration.h"
 #include "gui/shell/unit_name.h"

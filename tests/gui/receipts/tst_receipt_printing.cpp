@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "core/frontdesk/receipt_input.h"
-#include "core/frontdesk/receipt_service.h"
-#include "gui/frontdesk/receipt_printing.h"
+#include "core/receipts/receipt_input.h"
+#include "core/receipts/receipt_service.h"
+#include "gui/receipts/receipt_printing.h"
 #include "gui/widgets/message_box.h"
 #include "support/pdf_text.h"
 #include "support/temp_installation.h"

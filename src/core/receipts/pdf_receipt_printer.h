@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/frontdesk/receipt_printer.h"
+#include "core/receipts/receipt_printer.h"
 
 // Writes the receipt to one PDF file, each copy starting on a new page: for
 // shops without a receipt printer, for the template editor's sample and for

@@ -1,4 +1,4 @@
-#include "core/frontdesk/receipt_renderer.h"
+#include "core/receipts/receipt_renderer.h"
 
 #include <QPainter>
 #include <QPen>

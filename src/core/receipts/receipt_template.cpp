@@ -1,4 +1,4 @@
-#include "core/frontdesk/receipt_template.h"
+#include "core/receipts/receipt_template.h"
 
 #include <QFile>
 #include <QStringDecoder>

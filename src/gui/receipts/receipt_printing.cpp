@@ -1,12 +1,12 @@
-#include "gui/frontdesk/receipt_printing.h"
+#include "gui/receipts/receipt_printing.h"
 
 #include <QComboBox>
 #include <QPrinterInfo>
 
-#include "core/frontdesk/pdf_receipt_printer.h"
-#include "core/frontdesk/receipt_service.h"
+#include "core/receipts/pdf_receipt_printer.h"
+#include "core/receipts/receipt_service.h"
 #include "core/shell/app_context.h"
-#include "gui/frontdesk/system_receipt_printer.h"
+#include "gui/receipts/system_receipt_printer.h"
 #include "gui/widgets/message_box.h"
 
 std::unique_ptr<ReceiptPrinter> receiptPrinterFor(const AppContext& context, ReceiptKind kind)

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "core/frontdesk/receipt_data.h"
-#include "core/frontdesk/receipt_input.h"
-#include "core/frontdesk/receipt_kind.h"
+#include "core/receipts/receipt_data.h"
+#include "core/receipts/receipt_input.h"
+#include "core/receipts/receipt_kind.h"
 
 class AppContext;
 class ReceiptPrinter;

@@ -1,4 +1,4 @@
-#include "core/frontdesk/pdf_receipt_printer.h"
+#include "core/receipts/pdf_receipt_printer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-#include "core/frontdesk/receipt_renderer.h"
+#include "core/receipts/receipt_renderer.h"
 
 namespace {
 constexpr int PdfResolution = 300;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/frontdesk/receipt_input.h"
-#include "core/frontdesk/receipt_printer.h"
+#include "core/receipts/receipt_input.h"
+#include "core/receipts/receipt_printer.h"
 
 class AppContext;
 class QComboBox;

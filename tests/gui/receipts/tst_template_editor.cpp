@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/frontdesk/receipt_template.h"
-#include "core/frontdesk/template_file.h"
-#include "gui/frontdesk/template_editor.h"
+#include "core/receipts/receipt_template.h"
+#include "core/receipts/template_file.h"
+#include "gui/receipts/template_editor.h"
 #include "gui/widgets/message_box.h"
 #include "support/pdf_text.h"
 #include "support/temp_installation.h"

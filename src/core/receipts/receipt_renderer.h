@@ -4,8 +4,8 @@
 #include <QPageLayout>
 #include <functional>
 
-#include "core/frontdesk/receipt_data.h"
-#include "core/frontdesk/receipt_template.h"
+#include "core/receipts/receipt_data.h"
+#include "core/receipts/receipt_template.h"
 
 class QPainter;
 class QPaintDevice;

@@ -1,4 +1,4 @@
-#include "core/frontdesk/receipt_data.h"
+#include "core/receipts/receipt_data.h"
 
 void ReceiptData::setValue(const QString& name, const QString& value)
 {

@@ -1,12 +1,12 @@
-#include "core/frontdesk/receipt_service.h"
+#include "core/receipts/receipt_service.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "core/common/date_texts.h"
 #include "core/common/decimal.h"
-#include "core/frontdesk/receipt_printer.h"
-#include "core/frontdesk/receipt_template.h"
+#include "core/receipts/receipt_printer.h"
+#include "core/receipts/receipt_template.h"
 #include "core/shell/app_context.h"
 
 namespace Keys = SysconfigKeys;

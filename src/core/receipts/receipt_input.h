@@ -5,7 +5,7 @@
 #include <QString>
 #include <variant>
 
-#include "core/frontdesk/receipt_kind.h"
+#include "core/receipts/receipt_kind.h"
 
 // What each operation hands over for its receipt, after its records are
 // committed. Amounts, counts and points are texts as shown on the screen;

@@ -1,4 +1,4 @@
-#include "core/frontdesk/receipt_kind.h"
+#include "core/receipts/receipt_kind.h"
 
 #include <QFileInfo>
 

@@ -2,9 +2,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/frontdesk/pdf_receipt_printer.h"
-#include "core/frontdesk/receipt_renderer.h"
-#include "core/frontdesk/receipt_template.h"
+#include "core/receipts/pdf_receipt_printer.h"
+#include "core/receipts/receipt_renderer.h"
+#include "core/receipts/receipt_template.h"
 #include "support/pdf_text.h"
 
 using namespace Qt::StringLiterals;

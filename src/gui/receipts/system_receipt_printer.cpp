@@ -1,10 +1,10 @@
-#include "gui/frontdesk/system_receipt_printer.h"
+#include "gui/receipts/system_receipt_printer.h"
 
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "core/frontdesk/receipt_renderer.h"
+#include "core/receipts/receipt_renderer.h"
 
 SystemReceiptPrinter::SystemReceiptPrinter(QString printerName)
     : m_printerName(std::move(printerName))

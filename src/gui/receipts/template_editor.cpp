@@ -1,4 +1,4 @@
-#include "gui/frontdesk/template_editor.h"
+#include "gui/receipts/template_editor.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -11,11 +11,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "core/frontdesk/pdf_receipt_printer.h"
-#include "core/frontdesk/receipt_renderer.h"
-#include "core/frontdesk/receipt_service.h"
-#include "core/frontdesk/receipt_template.h"
-#include "core/frontdesk/template_file.h"
+#include "core/receipts/pdf_receipt_printer.h"
+#include "core/receipts/receipt_renderer.h"
+#include "core/receipts/receipt_service.h"
+#include "core/receipts/receipt_template.h"
+#include "core/receipts/template_file.h"
 #include "core/shell/app_context.h"
 #include "gui/widgets/message_box.h"
 

@@ -2,8 +2,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "core/frontdesk/pdf_receipt_printer.h"
-#include "core/frontdesk/receipt_service.h"
+#include "core/receipts/pdf_receipt_printer.h"
+#include "core/receipts/receipt_service.h"
 #include "support/pdf_text.h"
 #include "support/temp_installation.h"
 

@@ -1,4 +1,4 @@
-#include "core/frontdesk/receipt_input.h"
+#include "core/receipts/receipt_input.h"
 
 #include <type_traits>
 

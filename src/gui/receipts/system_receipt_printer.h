@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/frontdesk/receipt_printer.h"
+#include "core/receipts/receipt_printer.h"
 
 // A printer of the system (CUPS on Linux) by name, printed to without a
 // dialog; an empty name means the system's default printer.

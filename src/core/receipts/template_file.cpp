@@ -1,4 +1,4 @@
-#include "core/frontdesk/template_file.h"
+#include "core/receipts/template_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QStringDecoder>
 #include <utility>
 
-#include "core/frontdesk/receipt_template.h"
+#include "core/receipts/receipt_template.h"
 #include "core/store/installation.h"
 
 namespace {
