@@ -5,6 +5,7 @@
 
 #include "core/common/date_texts.h"
 #include "core/members/recharge_way_service.h"
+#include "core/shell/points_mode.h"
 #include "core/shell/sysconfig.h"
 #include "core/store/column_move.h"
 #include "core/store/database.h"
@@ -27,8 +28,7 @@ struct CountRechargeService::Loaded {
 CountRechargeService::PointsRule CountRechargeService::PointsRule::from(const Sysconfig& config)
 {
     PointsRule rule;
-    rule.earns = config.readBool(SysconfigKeys::Points::Start, false) &&
-                 config.readBool(SysconfigKeys::Points::RecordMode, false);
+    rule.earns = PointsMode::read(config).onDeposit();
     rule.recordYuan = config.readInteger(SysconfigKeys::Points::RecordYuan, 1000);
     rule.recordPoint = config.readInteger(SysconfigKeys::Points::RecordPoint, 1);
     return rule;

@@ -8,6 +8,7 @@
 
 #include "core/common/date_texts.h"
 #include "core/members/deposit_method_service.h"
+#include "core/shell/points_mode.h"
 #include "core/shell/sysconfig.h"
 #include "core/shell/sysconfig_keys.h"
 #include "core/store/column_move.h"
@@ -58,8 +59,7 @@ Refusal failed(const QString& number, const QString& detail)
 DepositPointsRule DepositPointsRule::from(const Sysconfig& config)
 {
     DepositPointsRule rule;
-    rule.active = config.readBool(SysconfigKeys::Points::Start, false) &&
-                  config.readBool(SysconfigKeys::Points::RecordMode, false);
+    rule.active = PointsMode::read(config).onDeposit();
     rule.recordYuan = config.readInteger(SysconfigKeys::Points::RecordYuan, 1000);
     rule.recordPoint = config.readInteger(SysconfigKeys::Points::RecordPoint, 1);
     return rule;

@@ -21,5 +21,6 @@ QString loadScript(int version)
 
 QList<MigrationStep> MigrationStep::builtIn()
 {
-    return {{1, loadScript(1), &insertSeedRows}, {2, loadScript(2), nullptr}};
+    return {{1, loadScript(1), &insertSeedRows}, {2, loadScript(2), nullptr},
+            {3, loadScript(3), nullptr}};
 }

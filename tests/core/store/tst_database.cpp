@@ -495,7 +495,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, code);
         TempInstallation home;
-        QCOMPARE(home.context().database().schemaVersion(), 2);
+        QCOMPARE(home.context().database().schemaVersion(), Database::CurrentSchemaVersion);
         const QString insert = u"INSERT INTO %1 (%2, ProCode) VALUES (?, ?)"_s.arg(table, code);
         const auto line = [&](const QString& document, const QString& product) {
             QSqlQuery query(home.db());

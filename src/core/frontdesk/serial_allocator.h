@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+#include "core/common/result.h"
+
+// Serials name an operation by its second (yyyyMMddHHmmss). Two operations
+// in the same second must not share one, so the serial is taken inside the
+// operation's transaction: the first second from `moment` on whose
+// prefix + serial no row of `table`.SerialNO carries yet. The 14-digit form
+// and the time order stay, so the shift totals and the queries still work.
+// `table` is one of the program's own tables, never user input.
+Result<QString> takeFreeSerial(QSqlDatabase db, const QString& table, const QString& prefix,
+                               const QDateTime& moment);
