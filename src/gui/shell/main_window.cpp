@@ -4,13 +4,15 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -22,6 +24,7 @@
 #include "core/shell/own_password_change.h"
 #include "core/shell/refresh_service.h"
 #include "core/shell/shell_lifecycle.h"
+#include "gui/frontdesk/front_desk_panel.h"
 #include "gui/shell/main_menu.h"
 #include "gui/widgets/input_box.h"
 #include "gui/widgets/message_box.h"
@@ -31,6 +34,8 @@ namespace {
 const QString ExitCaption = QStringLiteral("退出");
 const QString ChangePasswordCaption = QStringLiteral("修改登录密码");
 const QString HelpCaption = QStringLiteral("软件教程");
+const QString FrontDeskCaption = QStringLiteral("前台收银");
+const QString WelcomeCaption = QStringLiteral("欢迎界面");
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
@@ -48,7 +53,19 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     m_welcomePicture->setAlignment(Qt::AlignCenter);
     m_welcomePicture->setScaledContents(true);
     m_welcomePicture->setMinimumSize(1, 1);
-    setCentralWidget(m_welcomePicture);
+    m_welcomePicture->setToolTip(QStringLiteral("单击图片进入前台收银"));
+    m_welcomePicture->installEventFilter(this);
+
+    m_frontDesk = new FrontDeskPanel(context, this);
+    m_frontDeskPage = new QWidget(this);
+    m_frontDeskPage->setObjectName(QStringLiteral("frontDeskPage"));
+    // The layout keeps the panel centred whatever the window's size.
+    (new QGridLayout(m_frontDeskPage))->addWidget(m_frontDesk, 0, 0, Qt::AlignCenter);
+    m_central = new QStackedWidget(this);
+    m_central->addWidget(m_welcomePicture);
+    m_central->addWidget(m_frontDeskPage);
+    setCentralWidget(m_central);
+    connect(this, &MainWindow::memberChanged, m_frontDesk, &FrontDeskPanel::clearMemberDisplay);
 
     for (const ScreenEntry& entry : allScreens()) {
         m_screens.insert(entry.caption, entry);
@@ -85,6 +102,8 @@ void MainWindow::buildMenu()
                 connect(action, &QAction::triggered, this, &MainWindow::changeOwnPassword);
             } else if (caption == HelpCaption) {
                 connect(action, &QAction::triggered, this, &MainWindow::openHelp);
+            } else if (caption == FrontDeskCaption) {
+                connect(action, &QAction::triggered, this, &MainWindow::toggleFrontDesk);
             } else if (m_screens.contains(caption)) {
                 connect(action, &QAction::triggered, this,
                         [this, caption] { openScreen(caption); });
@@ -155,10 +174,16 @@ void MainWindow::refresh(bool fromKey)
 {
     const RefreshService::Refreshed refreshed = RefreshService(m_context).refresh(fromKey);
     m_readerStatusLabel->setText(refreshed.readerStatus);
+    m_frontDesk->applySettings();
     if (refreshed.flags.CheckoutCounter && !m_frontDeskShown) {
-        toggleFrontDesk();
+        // The menu entry keeps its caption: only the toggle changes it.
+        m_frontDeskShown = true;
+        m_central->setCurrentWidget(m_frontDeskPage);
     }
-    if (!m_frontDeskShown) {
+    if (m_frontDeskShown) {
+        m_frontDesk->reloadBasket();
+        m_frontDesk->focusLookup();
+    } else {
         showWelcomePicture();
     }
     if (!refreshed.message.isEmpty()) {
@@ -171,13 +196,33 @@ void MainWindow::showWelcomePicture()
     const QPixmap picture(m_context.installation().welcomePicturePath());
     // A missing picture leaves the window empty.
     m_welcomePicture->setPixmap(picture);
-    m_welcomePicture->show();
+    m_central->setCurrentWidget(m_welcomePicture);
 }
 
 void MainWindow::toggleFrontDesk()
 {
-    // The front desk panel arrives with the till; until then the welcome
-    // picture stays.
+    QAction* entry = m_actions.value(FrontDeskCaption);
+    if (m_frontDeskShown) {
+        m_frontDeskShown = false;
+        showWelcomePicture();
+        entry->setText(FrontDeskCaption);
+        return;
+    }
+    m_frontDeskShown = true;
+    m_central->setCurrentWidget(m_frontDeskPage);
+    entry->setText(WelcomeCaption);
+    m_frontDesk->reloadBasket();
+    m_frontDesk->focusLookup();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_welcomePicture && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !m_frontDeskShown) {
+        toggleFrontDesk();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::applyMenuRights()
@@ -212,6 +257,10 @@ void MainWindow::openScreen(const QString& caption)
     it->open(this, m_context);
     if (it->clearsMember) {
         emit memberChanged();
+    }
+    if (it->changesOperator) {
+        m_operatorLabel->setText(m_context.session.EmployeeName);
+        applyMenuRights();
     }
 }
 
@@ -264,6 +313,7 @@ void MainWindow::runExit()
     m_exited = true;
     RefreshService(m_context).closeReader();
     setWindowOpacity(0.0);
+    m_frontDesk->leave();
     m_context.regionalFormats.restore();
     const ShellLifecycle::BackupOutcome backup = ShellLifecycle::runAutoBackup(m_context);
     if (backup.attempted) {

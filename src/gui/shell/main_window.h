@@ -7,8 +7,10 @@
 #include "gui/shell/screens.h"
 
 class AppContext;
+class FrontDeskPanel;
 class QAction;
 class QLabel;
+class QStackedWidget;
 class QTimer;
 
 // The hub: the main menu, the status bar, the welcome picture and the front
@@ -20,8 +22,9 @@ public:
     explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Refresh (start-up and F5): re-reads the user configuration and reopens
-    // the card reader. fromKey shows "系统数据刷新成功!".
+    // Refresh (start-up and F5): re-reads the user configuration, reopens
+    // the card reader and, while the till is shown, reads its basket afresh.
+    // fromKey shows "系统数据刷新成功!".
     void refresh(bool fromKey);
     // Disables the entries the operator's group may not use.
     void applyMenuRights();
@@ -31,6 +34,11 @@ public:
     QAction* menuAction(const QString& caption) const;
     QString readerStatusText() const;
     bool isFrontDeskShown() const { return m_frontDeskShown; }
+    FrontDeskPanel* frontDesk() const { return m_frontDesk; }
+
+public slots:
+    // "前台收银" and a click on the welcome picture: the till or the picture.
+    void toggleFrontDesk();
 
 signals:
     // A screen that changes members has closed: the front desk forgets its member.
@@ -42,6 +50,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
@@ -50,7 +59,6 @@ private:
     void openScreen(const QString& caption);
     void changeOwnPassword();
     void openHelp();
-    void toggleFrontDesk();
     void showWelcomePicture();
     void runExit();
 
@@ -62,6 +70,9 @@ private:
     QLabel* m_clockLabel = nullptr;
     QLabel* m_readerStatusLabel = nullptr;
     QLabel* m_welcomePicture = nullptr;
+    QStackedWidget* m_central = nullptr;
+    QWidget* m_frontDeskPage = nullptr;
+    FrontDeskPanel* m_frontDesk = nullptr;
     QTimer* m_clockTimer = nullptr;
     bool m_frontDeskShown = false;
     bool m_exited = false;

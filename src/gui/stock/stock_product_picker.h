@@ -2,14 +2,11 @@
 
 #include <QDialog>
 
-#include "core/stock/product_catalog.h"
 #include "core/stock/stock_document_kind.h"
 
 class AppContext;
-class DataGrid;
-class QLineEdit;
+class ProductBrowser;
 class StockDocumentService;
-class TypeTree;
 
 // The product picker of the three kinds: a type tree, the products of the
 // chosen type narrowed by their pinyin code, and a line dialog for each
@@ -21,21 +18,12 @@ public:
     StockProductPicker(AppContext& context, StockDocumentKind::Id kind,
                        StockDocumentService& service, QString code, QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void chooseType(const QString& type);
-    void reload();
     void pick();
 
     AppContext& m_context;
     StockDocumentKind::Id m_kind;
     StockDocumentService& m_service;
     QString m_code;
-    ProductCatalog m_catalog;
-    QString m_type;
-    TypeTree* m_tree = nullptr;
-    DataGrid* m_grid = nullptr;
-    QLineEdit* m_filter = nullptr;
+    ProductBrowser* m_browser = nullptr;
 };

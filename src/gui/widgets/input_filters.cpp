@@ -30,8 +30,8 @@ bool isAsciiLower(QChar c)
 
 }  // namespace
 
-AmountFilter::AmountFilter(QLineEdit* edit, int decimals)
-    : QValidator(edit), m_edit(edit), m_decimals(decimals), m_accepted(edit->text())
+AmountFilter::AmountFilter(QLineEdit* edit, int decimals, Zero zero)
+    : QValidator(edit), m_edit(edit), m_decimals(decimals), m_zero(zero), m_accepted(edit->text())
 {
     connect(edit, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_accepted = text; });
@@ -71,6 +71,9 @@ bool AmountFilter::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!isTyping(key))
         return false;
+    if (m_zero == Zero::TakesOnlyPoint && m_edit->text() == u"0" && !m_edit->hasSelectedText() &&
+        key->text() != u".")
+        return true;
     QString current = m_edit->text();
     for (const QChar c : key->text()) {
         if (!MxFormatKeyPress(current, c, m_decimals))
@@ -80,9 +83,9 @@ bool AmountFilter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-AmountFilter* installAmountFilter(QLineEdit* edit, int decimals)
+AmountFilter* installAmountFilter(QLineEdit* edit, int decimals, AmountFilter::Zero zero)
 {
-    auto* filter = new AmountFilter(edit, decimals);
+    auto* filter = new AmountFilter(edit, decimals, zero);
     edit->installEventFilter(filter);
     edit->setValidator(filter);
     return filter;

@@ -15,7 +15,12 @@ class AmountFilter : public QValidator {
     Q_OBJECT
 
 public:
-    AmountFilter(QLineEdit* edit, int decimals);
+    // Till money fields add one rule to MxFormatKeyPress: while the field
+    // holds exactly "0", only "." may be typed (backspace always works),
+    // unless the "0" is selected and so typed over.
+    enum class Zero { Free, TakesOnlyPoint };
+
+    AmountFilter(QLineEdit* edit, int decimals, Zero zero = Zero::Free);
 
     int decimals() const { return m_decimals; }
     State validate(QString& input, int& pos) const override;
@@ -26,12 +31,14 @@ protected:
 private:
     QLineEdit* m_edit;
     int m_decimals;
+    Zero m_zero;
     QString m_accepted;  // the edit's text as of its last change
 };
 
 // Installs an AmountFilter owned by the edit (as its event filter and its
 // validator) and returns it. decimals <= 0: any number of decimals.
-AmountFilter* installAmountFilter(QLineEdit* edit, int decimals);
+AmountFilter* installAmountFilter(QLineEdit* edit, int decimals,
+                                  AmountFilter::Zero zero = AmountFilter::Zero::Free);
 
 // Member numbers: spaces are dropped and a-z become A-Z, both as typed and in
 // pasted text. At most 18 characters.

@@ -32,6 +32,8 @@ private slots:
     void amountJudgesWholeText();
     void amountLeavesControlKeys();
     void amountDeletesRuleBreakingText();
+    void amountZeroTakesOnlyPoint_data();
+    void amountZeroTakesOnlyPoint();
     void amountPaste_data();
     void amountPaste();
     void memberNumberTyping_data();
@@ -112,6 +114,41 @@ void TestInputFilters::amountDeletesRuleBreakingText()
     QCOMPARE(edit->text(), u"1.234"_s);
     QTest::keyClicks(edit.get(), u"5"_s);
     QCOMPARE(edit->text(), u"1.234"_s);
+}
+
+void TestInputFilters::amountZeroTakesOnlyPoint_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("digit refused") << false << u"5"_s << u"0"_s;
+    QTest::newRow("point taken") << false << u".5"_s << u"0.5"_s;
+    QTest::newRow("selected zero typed over") << true << u"85"_s << u"85"_s;
+}
+
+void TestInputFilters::amountZeroTakesOnlyPoint()
+{
+    QFETCH(bool, selected);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+
+    const auto edit = shownEdit();
+    installAmountFilter(edit.get(), 1, AmountFilter::Zero::TakesOnlyPoint);
+    edit->setText(u"0"_s);
+    if (selected) {
+        edit->selectAll();
+    }
+    QTest::keyClicks(edit.get(), typed);
+    QCOMPARE(edit->text(), result);
+
+    // Backspace always works, and then digits are free again.
+    if (!selected) {
+        edit->setText(u"0"_s);
+        QTest::keyClick(edit.get(), Qt::Key_Backspace);
+        QTest::keyClicks(edit.get(), u"7"_s);
+        QCOMPARE(edit->text(), u"7"_s);
+    }
 }
 
 void TestInputFilters::amountPaste_data()
