@@ -34,7 +34,14 @@ void SaleTotals::sumEdited(const QString& text)
             paidEdited(QStringLiteral("0"));
             return;
         }
-        const Decimal paid = (*sum * *m_discount).rounded(1);
+        // Rounded to the jiao, but never above the sum: a sum in fen (446.97
+        // at a factor of 1) would otherwise round up past itself, and the
+        // rule below would empty both fields of an ordinary sale.
+        const Decimal exact = *sum * *m_discount;
+        Decimal paid = exact.rounded(1);
+        if (exact <= *sum && paid > *sum) {
+            paid = *sum;
+        }
         paidEdited(paid.toString());
         favorableEdited((*sum - paid).toString());
         return;

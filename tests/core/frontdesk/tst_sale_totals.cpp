@@ -41,6 +41,10 @@ private slots:
         QTest::newRow("no discount") << QString() << u"33.3"_s << u"0"_s << u"33.3"_s;
         QTest::newRow("factor 1 still rounds to one decimal")
             << u"1"_s << u"10.25"_s << u"0.05"_s << u"10.2"_s;
+        QTest::newRow("factor 1 never rounds above the sum")
+            << u"1"_s << u"446.97"_s << u"0"_s << u"446.97"_s;
+        QTest::newRow("rounding up past the sum stops at the sum")
+            << u"0.999"_s << u"10.09"_s << u"0"_s << u"10.09"_s;
         QTest::newRow("sum 0") << u"0.85"_s << u"0"_s << u"0"_s << u"0"_s;
         QTest::newRow("factor above 1 empties both")
             << u"1.2"_s << u"10"_s << QString() << QString();
