@@ -37,7 +37,7 @@ QuantityPrompt promptWithPrice(const Product& product, const Decimal& price, boo
 
 }  // namespace
 
-Basket::Basket(QSqlDatabase db) : m_db(std::move(db)) {}
+Basket::Basket(QSqlDatabase db) : m_db(db), m_catalog(db) {}
 
 QString Basket::inventoryOverrunLimit()
 {
@@ -102,17 +102,21 @@ Decimal Basket::total(const QList<BasketLine>& lines)
 
 bool Basket::contains(const QString& code) const
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT 1 FROM ConsumerTempTable WHERE ProCode = ?"));
-    query.addBindValue(code);
-    return query.exec() && query.next();
+    if (m_contains.lastQuery().isEmpty()) {
+        m_contains = QSqlQuery(m_db);
+        m_contains.setForwardOnly(true);
+        m_contains.prepare(QStringLiteral("SELECT 1 FROM ConsumerTempTable WHERE ProCode = ?"));
+    }
+    m_contains.addBindValue(code);
+    const bool found = m_contains.exec() && m_contains.next();
+    m_contains.finish();
+    return found;
 }
 
 Result<QuantityPrompt> Basket::promptForBarcode(const QString& barcode, bool memberMode,
                                                 bool inventoryOverrun) const
 {
-    const Result<Product> product = ProductCatalog(m_db).byBarcode(barcode);
+    const Result<Product> product = m_catalog.byBarcode(barcode);
     if (!product) {
         if (product.isNotFound()) {
             Refusal missing = Refusal::notFound(QStringLiteral("该商品信息不存在!"));
@@ -140,7 +144,7 @@ Result<QuantityPrompt> Basket::promptForProduct(const Product& product, bool mem
 
 Result<QuantityPrompt> Basket::promptForLine(const BasketLine& line, bool inventoryOverrun) const
 {
-    const Result<Product> product = ProductCatalog(m_db).byCode(line.code);
+    const Result<Product> product = m_catalog.byCode(line.code);
     if (!product) {
         return product.isNotFound() ? Refusal::notFound() : product.refusal();
     }

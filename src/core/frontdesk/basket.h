@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include "core/common/decimal.h"
@@ -38,6 +39,8 @@ public:
     enum class Field { Barcode, Quantity };
 
     explicit Basket(QSqlDatabase db);
+    Basket(const Basket&) = delete;
+    Basket& operator=(const Basket&) = delete;
 
     // In the order the rows were added.
     Result<QList<BasketLine>> lines() const;
@@ -79,4 +82,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    // Kept with their statements: barcode after barcode at the till.
+    ProductCatalog m_catalog;
+    mutable QSqlQuery m_contains;
 };

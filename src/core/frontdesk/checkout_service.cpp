@@ -48,11 +48,11 @@ std::optional<Decimal> totalOf(const QString& text)
     return amount;
 }
 
-Result<Checked> checked(QSqlDatabase db, const SaleRequest& request)
+Result<Checked> checked(const MemberLookup& members, const SaleRequest& request)
 {
     Checked result;
     if (!request.memberNumber.isEmpty()) {
-        const Result<MemberRecord> member = MemberLookup(db).byNumber(request.memberNumber);
+        const Result<MemberRecord> member = members.byNumber(request.memberNumber);
         if (!member) {
             Refusal refusal = member.refusal();
             refusal.timeoutMs = MessageMs;
@@ -105,7 +105,40 @@ Result<Checked> checked(QSqlDatabase db, const SaleRequest& request)
     return result;
 }
 
+// A statement prepared once and kept by the service.
+QSqlQuery& prepared(QSqlQuery& query, QSqlDatabase db, const char* sql)
+{
+    if (query.lastQuery().isEmpty()) {
+        query = QSqlQuery(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(QString::fromUtf8(sql))) {
+            query = QSqlQuery();
+        }
+    }
+    return query;
+}
+
 }  // namespace
+
+struct CheckoutService::Statements {
+    explicit Statements(const QSqlDatabase& db)
+        : members(db),
+          serials(db, QStringLiteral("ConsumerRecord"), QStringLiteral("CP")),
+          balance(db, QStringLiteral("CustomerInfo"), QStringLiteral("Balance"),
+                  QStringLiteral("CardsName1")),
+          points(db, QStringLiteral("CustomerInfo"), QStringLiteral("Points1"),
+                 QStringLiteral("CardsName1"))
+    {
+    }
+
+    MemberLookup members;
+    SerialAllocator serials;
+    ColumnMove balance;
+    ColumnMove points;
+    QSqlQuery record;
+    QSqlQuery line;
+    QSqlQuery after;
+};
 
 SaleReceipt SaleOutcome::receipt() const
 {
@@ -131,13 +164,17 @@ SaleReceipt SaleOutcome::receipt() const
 
 CheckoutService::CheckoutService(QSqlDatabase db, const Clock& clock, QString operatorName,
                                  SalePointsRule rule)
-    : m_db(std::move(db)), m_clock(clock), m_operator(std::move(operatorName)), m_rule(rule)
+    : m_db(std::move(db)),
+      m_clock(clock),
+      m_operator(std::move(operatorName)),
+      m_rule(rule),
+      m_statements(std::make_shared<Statements>(m_db))
 {
 }
 
 Result<> CheckoutService::check(const SaleRequest& request) const
 {
-    const Result<Checked> result = checked(m_db, request);
+    const Result<Checked> result = checked(m_statements->members, request);
     if (!result) {
         return result.refusal();
     }
@@ -156,7 +193,8 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
     if (!transaction.isActive()) {
         return failedTimed;
     }
-    const Result<Checked> check = checked(m_db, request);
+    Statements& statements = *m_statements;
+    const Result<Checked> check = checked(statements.members, request);
     if (!check) {
         return check.isError() ? failedTimed : check.refusal();
     }
@@ -174,8 +212,7 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
     }
 
     const QDateTime now = m_clock.now();
-    const Result<QString> serial =
-        takeFreeSerial(m_db, QStringLiteral("ConsumerRecord"), QStringLiteral("CP"), now);
+    const Result<QString> serial = statements.serials.take(now);
     if (!serial) {
         return failedTimed;
     }
@@ -205,12 +242,9 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
 
     if (sale.member) {
         const QString& number = sale.member->number;
-        const QString customers = QStringLiteral("CustomerInfo");
-        const QString key = QStringLiteral("CardsName1");
         if (*memberCardFen > 0) {
             const Result<> taken =
-                ColumnMove(m_db, customers, QStringLiteral("Balance"), key)
-                    .take(number, *memberCardFen,
+                statements.balance.take(number, *memberCardFen,
                           Refusal::refused(ShortfallMessage,
                                            request.payment ? Field::MemberCard : Field::Paid,
                                            MessageMs));
@@ -219,19 +253,18 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
             }
         }
         if (points != 0) {
-            const Result<> added =
-                ColumnMove(m_db, customers, QStringLiteral("Points1"), key).add(number, points);
+            const Result<> added = statements.points.add(number, points);
             if (!added) {
                 return failedTimed;
             }
         }
     }
 
-    QSqlQuery record(m_db);
-    record.prepare(QStringLiteral(
+    QSqlQuery& record = prepared(
+        statements.record, m_db,
         "INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, FavorableMoney, "
         "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     record.addBindValue(serialNo);
     record.addBindValue(sale.member ? sale.member->number : QStringLiteral("-"));
     record.addBindValue(sale.member ? sale.member->name : QStringLiteral("非会员制"));
@@ -249,10 +282,10 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
         return failedTimed;
     }
 
-    QSqlQuery line(m_db);
-    line.prepare(QStringLiteral(
+    QSqlQuery& line = prepared(
+        statements.line, m_db,
         "INSERT INTO ConsumerRecordList (SerialNO, ProCode, ProName, Barcode, MeasurementUnit, "
-        "Qs, UnitPrice, QueryDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        "Qs, UnitPrice, QueryDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     for (const BasketLine& sold : lines) {
         const Result<qint64> priceFen = Money::toFen(sold.unitPrice);
         if (!priceFen) {
@@ -290,15 +323,16 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
     outcome.lines = lines;
     if (sale.member) {
         outcome.member = *sale.member;
-        QSqlQuery after(m_db);
-        after.prepare(
-            QStringLiteral("SELECT Balance, Points1 FROM CustomerInfo WHERE CardsName1 = ?"));
+        QSqlQuery& after = prepared(statements.after, m_db,
+                                    "SELECT Balance, Points1 FROM CustomerInfo WHERE CardsName1 = ?");
         after.addBindValue(sale.member->number);
         if (!after.exec() || !after.next()) {
+            after.finish();
             return failedTimed;
         }
         outcome.balanceAfter = Money::fromColumn(after.value(0));
         outcome.pointsAfter = after.value(1).toLongLong();
+        after.finish();
     }
     outcome.statusLine =
         FrontDeskTexts::saleLine(now, outcome.member.name, sale.member.has_value(), sale.paidText);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "core/common/clock.h"
@@ -102,8 +103,13 @@ public:
     static QString changeTitle();  // "现金找零"
 
 private:
+    struct Statements;
+
     QSqlDatabase m_db;
     const Clock& m_clock;
     QString m_operator;
     SalePointsRule m_rule;
+    // Prepared on first use and kept: a till settles all day, and parsing
+    // the statements anew would cost more than running them.
+    std::shared_ptr<Statements> m_statements;
 };

@@ -42,10 +42,6 @@ public:
     static QString expiredMessage();
 
 private:
-    Result<MemberRecord> single(QSqlQuery& query, const char* column, const QString& value) const;
-
-    QSqlDatabase m_db;
-    // Prepared on first use and kept: the till looks members up all day.
-    mutable QSqlQuery m_byPhone;
-    mutable QSqlQuery m_byNumber;
+    // Its statements are kept: the till looks members up all day.
+    MemberLookup m_members;
 };

@@ -16,23 +16,37 @@ constexpr int MaxSecondsAhead = 86400;
 Result<QString> takeFreeSerial(QSqlDatabase db, const QString& table, const QString& prefix,
                                const QDateTime& moment)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE SerialNO = ?").arg(table))) {
-        return Refusal::error(query.lastError().text());
+    return SerialAllocator(std::move(db), table, prefix).take(moment);
+}
+
+SerialAllocator::SerialAllocator(QSqlDatabase db, QString table, QString prefix)
+    : m_db(std::move(db)), m_table(std::move(table)), m_prefix(std::move(prefix))
+{
+}
+
+Result<QString> SerialAllocator::take(const QDateTime& moment) const
+{
+    if (m_taken.lastQuery().isEmpty()) {
+        m_taken = QSqlQuery(m_db);
+        m_taken.setForwardOnly(true);
+        if (!m_taken.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE SerialNO = ?").arg(m_table))) {
+            const QString error = m_taken.lastError().text();
+            m_taken = QSqlQuery();
+            return Refusal::error(error);
+        }
     }
     QDateTime at = moment;
     for (int step = 0; step < MaxSecondsAhead; ++step, at = at.addSecs(1)) {
         const QString serial = DateTexts::timeStamp(at);
-        query.addBindValue(QString(prefix + serial));
-        if (!query.exec()) {
-            return Refusal::error(query.lastError().text());
+        m_taken.addBindValue(QString(m_prefix + serial));
+        if (!m_taken.exec()) {
+            return Refusal::error(m_taken.lastError().text());
         }
-        const bool taken = query.next();
-        query.finish();
+        const bool taken = m_taken.next();
+        m_taken.finish();
         if (!taken) {
             return serial;
         }
     }
-    return Refusal::error(QStringLiteral("没有空闲的流水号: %1").arg(prefix));
+    return Refusal::error(QStringLiteral("没有空闲的流水号: %1").arg(m_prefix));
 }

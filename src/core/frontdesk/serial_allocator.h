@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include "core/common/result.h"
@@ -14,3 +15,20 @@
 // `table` is one of the program's own tables, never user input.
 Result<QString> takeFreeSerial(QSqlDatabase db, const QString& table, const QString& prefix,
                                const QDateTime& moment);
+
+// The same, keeping its statement for an operation that takes serials all
+// day (the till's settlement).
+class SerialAllocator {
+public:
+    SerialAllocator(QSqlDatabase db, QString table, QString prefix);
+    SerialAllocator(const SerialAllocator&) = delete;
+    SerialAllocator& operator=(const SerialAllocator&) = delete;
+
+    Result<QString> take(const QDateTime& moment) const;
+
+private:
+    QSqlDatabase m_db;
+    QString m_table;
+    QString m_prefix;
+    mutable QSqlQuery m_taken;
+};

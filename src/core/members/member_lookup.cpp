@@ -28,18 +28,46 @@ Result<MemberRecord> MemberLookup::byNumber(const QString& number) const
     if (number.isEmpty()) {
         return Refusal::refused(QString(), Field::Number);
     }
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT CardsName1, pass1, CardsType1, Levels, CName1, sex1, Birthday1, IDNumber1, "
-        "TEL1, Email1, Add1, Balance, Budget1, Discount, Points1, ActivationDate1, Validity1, "
-        "Operator1, Description1, MPhoto FROM CustomerInfo WHERE CardsName1 = ?"));
-    query.addBindValue(number);
+    Result<MemberRecord> found = single(m_byNumber, "CardsName1", number);
+    if (found.isNotFound()) {
+        return Refusal::notFound(notFoundMessage(number));
+    }
+    return found;
+}
+
+Result<MemberRecord> MemberLookup::byPhone(const QString& phone) const
+{
+    if (phone.isEmpty()) {
+        return Refusal::notFound();
+    }
+    return single(m_byPhone, "TEL1", phone);
+}
+
+Result<MemberRecord> MemberLookup::single(QSqlQuery& query, const char* column,
+                                          const QString& value) const
+{
+    if (query.lastQuery().isEmpty()) {
+        query = QSqlQuery(m_db);
+        query.setForwardOnly(true);
+        // The first row when several share a phone.
+        if (!query.prepare(
+                QStringLiteral("SELECT CardsName1, pass1, CardsType1, Levels, CName1, sex1, "
+                               "Birthday1, IDNumber1, TEL1, Email1, Add1, Balance, Budget1, "
+                               "Discount, Points1, ActivationDate1, Validity1, Operator1, "
+                               "Description1, MPhoto FROM CustomerInfo WHERE %1 = ? LIMIT 1")
+                    .arg(QLatin1StringView(column)))) {
+            const QString error = query.lastError().text();
+            query = QSqlQuery();
+            return Refusal::error(error);
+        }
+    }
+    query.addBindValue(value);
     if (!query.exec()) {
         return Refusal::error(query.lastError().text());
     }
     if (!query.next()) {
-        return Refusal::notFound(notFoundMessage(number));
+        query.finish();
+        return Refusal::notFound();
     }
     MemberRecord member;
     member.number = query.value(0).toString();
@@ -55,8 +83,16 @@ Result<MemberRecord> MemberLookup::byNumber(const QString& number) const
     member.address = query.value(10).toString();
     member.balance = Money::fromColumn(query.value(11));
     member.counts = query.value(12).toLongLong();
-    // A missing factor is the column's own default: no discount.
     const QString discount = query.value(13).toString().trimmed();
+    member.points = query.value(14).toLongLong();
+    member.activation = query.value(15).toString();
+    member.validUntil = query.value(16).toString();
+    member.operatorName = query.value(17).toString();
+    member.remarks = query.value(18).toString();
+    member.photo = query.value(19).toByteArray();
+    // Finished at once: a statement left open would hold a read lock.
+    query.finish();
+    // A missing factor is the column's own default: no discount.
     if (discount.isEmpty()) {
         member.discount = Decimal::fromInt(1);
     } else if (const std::optional<Decimal> factor = Decimal::parse(discount)) {
@@ -65,11 +101,5 @@ Result<MemberRecord> MemberLookup::byNumber(const QString& number) const
         return Refusal::error(
             QStringLiteral("会员 ''%1'' 的折扣 \"%2\" 不是数字!").arg(member.number, discount));
     }
-    member.points = query.value(14).toLongLong();
-    member.activation = query.value(15).toString();
-    member.validUntil = query.value(16).toString();
-    member.operatorName = query.value(17).toString();
-    member.remarks = query.value(18).toString();
-    member.photo = query.value(19).toByteArray();
     return member;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
 
@@ -41,20 +42,31 @@ struct MemberRecord {
     std::optional<QDate> validUntilDate() const;
 };
 
-// Loads one member by member number.
+// Loads one member by member number (or, at the till, by phone). The
+// statements are prepared on first use and kept, so a screen or a script
+// that keeps one lookup pays for the parsing once.
 class MemberLookup {
 public:
     enum class Field { Number };
 
     explicit MemberLookup(QSqlDatabase db);
+    MemberLookup(const MemberLookup&) = delete;
+    MemberLookup& operator=(const MemberLookup&) = delete;
 
     // Empty number: refused without a message, focus on the number. No such
     // member: NotFound with the screens' message. A row that cannot be read
     // (the store failing, a discount that is no number): Error.
     Result<MemberRecord> byNumber(const QString& number) const;
+    // The first member whose TEL1 is `phone`; NotFound (no message) when
+    // none, or when `phone` is empty.
+    Result<MemberRecord> byPhone(const QString& phone) const;
 
     static QString notFoundMessage(const QString& number);
 
 private:
+    Result<MemberRecord> single(QSqlQuery& query, const char* column, const QString& value) const;
+
     QSqlDatabase m_db;
+    mutable QSqlQuery m_byNumber;
+    mutable QSqlQuery m_byPhone;
 };
