@@ -59,7 +59,7 @@ MemberData* shopFor(benchmark::State& state, Shops& shops)
 }
 
 // Member numbers picked across the whole shop; `parity` 0 stored-value
-// cards, 1 count cards, -1 either.
+// cards, 1 cards that take counts, -1 either.
 QStringList keys(int members, int parity)
 {
     QRandomGenerator random{quint32(members)};
@@ -218,7 +218,7 @@ bool bareRecharge(QSqlDatabase db, const QString& number, qint64 packageId)
         QStringLiteral("SELECT CardsType1, CName1, Levels, Budget1, Points1 FROM CustomerInfo "
                        "WHERE CardsName1 = ?"));
     bool done = execute(member, {number}) && member.next() &&
-                member.value(0).toString() == MemberData::countCard();
+                member.value(0).toString() != MemberData::storedValueCard();
     member.finish();
     QSqlQuery way(db);
     way.prepare(

@@ -1,33 +1,23 @@
 #include "stock_data.h"
 
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "core/common/cn_py_index.h"
 #include "core/common/date_texts.h"
-#include "core/store/installation.h"
 
 namespace {
 
-// Characters of level 1 of GB2312, so that every name has its letters.
-const QString NameCharacters = QStringLiteral(
-    "可口乐雪碧矿泉水绿茶红牛奶酸面包饼干薯片巧克力糖果瓜子花生米油盐酱醋鸡蛋火腿肠方便面"
-    "啤酒白葡萄橙汁咖啡香皂洗发液牙膏刷毛巾纸杯电池灯泡袜子手套雨伞");
-const QStringList Units{QStringLiteral("瓶"), QStringLiteral("袋"), QStringLiteral("盒"),
-                        QStringLiteral("个"), QStringLiteral("包")};
 constexpr int Suppliers = 20;
-constexpr int TopTypes = 20;
 
 QString unitOf(int product)
 {
-    return Units.at(product % Units.size());
+    return SampleData::unit(product);
 }
 
 qint64 costOf(int product)
 {
-    return 100 + (qint64(product) * 7919) % 9900;
+    return SampleData::costFen(product);
 }
 
 bool run(QSqlQuery& query, const QVariantList& values)
@@ -40,42 +30,22 @@ bool run(QSqlQuery& query, const QVariantList& values)
 
 }  // namespace
 
-StockData::StockData(const QString& name, StockSizes sizes) : m_sizes(sizes)
+StockData::StockData(const QString& name, StockSizes sizes)
+    : m_sizes(sizes), m_shop(name, optionsFor(sizes))
 {
-    Installation installation(m_dir.path());
-    if (!m_dir.isValid() || !installation.complete()) {
-        m_error = QStringLiteral("installation folder");
-        return;
-    }
-    m_database = std::make_unique<Database>(QStringLiteral("bench-") + name);
-    if (!m_database->open(installation.databasePath(), Database::CreateIfMissing)) {
-        m_error = m_database->errorString();
+    if (!m_shop.isValid()) {
+        m_error = m_shop.errorString();
         return;
     }
     m_valid = fill();
 }
 
-StockData::~StockData()
+SampleOptions StockData::optionsFor(const StockSizes& sizes)
 {
-    if (m_database) {
-        m_database->close();
-    }
-}
-
-QString StockData::productCode(int index)
-{
-    return QStringLiteral("P%1").arg(index, 6, 10, QLatin1Char('0'));
-}
-
-QString StockData::barcode(int index)
-{
-    return QStringLiteral("69%1").arg(qint64(index) * 104729 % 100'000'000'000, 11, 10,
-                                      QLatin1Char('0'));
-}
-
-QString StockData::typeName(int index)
-{
-    return QStringLiteral("类别%1").arg(index, 3, 10, QLatin1Char('0'));
+    SampleOptions options;
+    options.sizes.products = sizes.products;
+    options.types = sizes.types;
+    return options;
 }
 
 bool StockData::fail(const QString& what, const QString& error)
@@ -86,25 +56,15 @@ bool StockData::fail(const QString& what, const QString& error)
 
 bool StockData::fill()
 {
-    QRandomGenerator random(20140512);
     m_names.reserve(m_sizes.products);
-    m_pinyin.reserve(m_sizes.products);
     for (int i = 0; i < m_sizes.products; ++i) {
-        QString name;
-        const int length = 2 + random.bounded(4);
-        for (int c = 0; c < length; ++c) {
-            name += NameCharacters.at(random.bounded(int(NameCharacters.size())));
-        }
-        name += QString::number(i % 1000);
-        m_pinyin.append(CnPYIndex(name));
-        m_names.append(std::move(name));
+        m_names.append(m_shop.sample().productName(i));
     }
-
     QSqlDatabase connection = db();
     if (!connection.transaction()) {
         return fail(QStringLiteral("begin"), connection.lastError().text());
     }
-    if (!fillTypes() || !fillProducts() || !fillDocuments()) {
+    if (!fillDocuments()) {
         connection.rollback();
         return false;
     }
@@ -113,41 +73,6 @@ bool StockData::fill()
     }
     QSqlQuery analyze(connection);
     analyze.exec(QStringLiteral("ANALYZE"));
-    return true;
-}
-
-bool StockData::fillTypes()
-{
-    QSqlQuery insert(db());
-    insert.prepare(QStringLiteral("INSERT INTO ProductType (ParentID, ProType) VALUES (?, ?)"));
-    QList<qint64> tops;
-    for (int i = 0; i < m_sizes.types; ++i) {
-        const qint64 parent = i < TopTypes ? 1 : tops.at(i % tops.size());
-        if (!run(insert, {parent, typeName(i)})) {
-            return fail(QStringLiteral("ProductType"), insert.lastError().text());
-        }
-        if (i < TopTypes) {
-            tops.append(insert.lastInsertId().toLongLong());
-        }
-    }
-    return true;
-}
-
-bool StockData::fillProducts()
-{
-    QSqlQuery insert(db());
-    insert.prepare(QStringLiteral(
-        "INSERT INTO ProductInfo (ProCode, ProName, PinyinCode, Barcode, ProType, Inventory, "
-        "MeasurementUnit, Cost, Price, MemberPrice, Notes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?)"));
-    for (int i = 0; i < m_sizes.products; ++i) {
-        const qint64 cost = costOf(i);
-        if (!run(insert, {productCode(i), m_names.at(i), m_pinyin.at(i), barcode(i),
-                          typeName(i % m_sizes.types), qint64(i * 31 % 500), unitOf(i), cost,
-                          cost * 13 / 10, cost * 12 / 10, QString()})) {
-            return fail(QStringLiteral("ProductInfo"), insert.lastError().text());
-        }
-    }
     return true;
 }
 

@@ -4,10 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <memory>
 
-#include "core/store/database.h"
+#include "sample_shop.h"
 
 // How much a generated shop holds. The lines are shared out over the three
 // kinds of document 5 : 3 : 2 (stock-in, stock-out, returns), each document
@@ -19,27 +17,24 @@ struct StockSizes {
     int lines = 200'000;
 };
 
-// A temporary installation filled with a shop's catalogue and documents,
-// written with prepared statements in one transaction so that even the full
-// size takes seconds. The data is the same on every run: codes, barcodes and
-// names follow from the row number, documents are spread over 2014.
+// A shop's catalogue (SampleData) and its stock documents, written with
+// prepared statements in one transaction so that even the full size takes
+// seconds. The data is the same on every run: codes, barcodes and names
+// follow from the row number, documents are spread over 2014.
 class StockData {
 public:
     // `name` tells the connection apart from other shops open at once.
     StockData(const QString& name, StockSizes sizes);
-    ~StockData();
-    StockData(const StockData&) = delete;
-    StockData& operator=(const StockData&) = delete;
 
     bool isValid() const { return m_valid; }
     QString errorString() const { return m_error; }
-    QSqlDatabase db() const { return m_database->connection(); }
+    QSqlDatabase db() const { return m_shop.db(); }
     const StockSizes& sizes() const { return m_sizes; }
 
-    static QString productCode(int index);
-    static QString barcode(int index);
-    static QString typeName(int index);
-    QString pinyinCode(int index) const { return m_pinyin.at(index); }
+    static QString productCode(int index) { return SampleData::productCode(index); }
+    static QString barcode(int index) { return SampleData::barcode(index); }
+    static QString typeName(int index) { return SampleData::typeName(index); }
+    QString pinyinCode(int index) const { return m_shop.sample().pinyinCode(index); }
 
     // A further unaudited stock-in document whose `lines` lines take the
     // first products; its code.
@@ -50,17 +45,14 @@ public:
     static QDate lastDay() { return QDate(2014, 12, 31); }
 
 private:
+    static SampleOptions optionsFor(const StockSizes& sizes);
     bool fill();
-    bool fillTypes();
-    bool fillProducts();
     bool fillDocuments();
     bool fail(const QString& what, const QString& error);
 
     StockSizes m_sizes;
-    QTemporaryDir m_dir;
-    std::unique_ptr<Database> m_database;
+    SampleShop m_shop;
     QStringList m_names;
-    QStringList m_pinyin;
     bool m_valid = false;
     QString m_error;
 };
