@@ -22,7 +22,8 @@ QString usage()
         "  pinyin TEXT          pinyin short code of a name\n"
         "  version              program version\n");
     return text + cardCommandUsage() + stockCommandUsage() + memberCommandUsage() +
-           levelCommandUsage();
+           levelCommandUsage() + frontDeskCommandUsage() + generateCommandUsage() +
+           shiftCommandUsage() + listCommandUsage();
 }
 
 int runInit(CliCall& call)
@@ -194,6 +195,16 @@ int main(int argc, char** argv)
         code = runMemberCommand(call);
     } else if (command == QStringLiteral("level")) {
         code = runLevelCommand(call);
+    } else if (command == QStringLiteral("sale")) {
+        code = runSaleCommand(call);
+    } else if (command == QStringLiteral("consume")) {
+        code = runConsumeCommand(call);
+    } else if (command == QStringLiteral("generate")) {
+        code = runGenerateCommand(call);
+    } else if (command == QStringLiteral("shift")) {
+        code = runShiftCommand(call);
+    } else if (command == QStringLiteral("list")) {
+        code = runListCommand(call);
     }
     if (code == CliUsage) {
         err << usage();

@@ -4,5 +4,6 @@ QList<ScreenEntry> allScreens()
 {
     return shellScreens() + cardScreens() + messagingScreens() + receiptScreens() + goodsScreens() +
            stockDocumentScreens() + stockReportScreens() + memberSetupScreens() +
-           cardIssueScreens() + memberMoneyScreens() + countRechargeScreens();
+           cardIssueScreens() + memberMoneyScreens() + countRechargeScreens() +
+           shiftScreens();
 }

@@ -14,6 +14,9 @@ struct ScreenEntry {
     QString caption;
     std::function<void(QWidget* parent, AppContext& context)> open;
     bool clearsMember = false;  // the front desk forgets its member afterwards
+    // The screen may hand the till to another operator (context.session):
+    // the window re-applies that operator's rights and status bar afterwards.
+    bool changesOperator = false;
 };
 
 QList<ScreenEntry> shellScreens();
@@ -27,5 +30,6 @@ QList<ScreenEntry> memberSetupScreens();
 QList<ScreenEntry> cardIssueScreens();
 QList<ScreenEntry> memberMoneyScreens();
 QList<ScreenEntry> countRechargeScreens();
+QList<ScreenEntry> shiftScreens();
 
 QList<ScreenEntry> allScreens();

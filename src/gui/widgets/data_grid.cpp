@@ -6,12 +6,14 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/export/grid_cell.h"
 #include "core/export/xlsx_writer.h"
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/frozen_table_view.h"
 #include "gui/widgets/grid_footer_bar.h"
 #include "gui/widgets/grid_model.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/refusal_message.h"
 
 namespace {
 
@@ -98,6 +100,8 @@ DataGrid::DataGrid(QWidget* parent)
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { emit rowDoubleClicked(index.row()); });
     }
+    connect(m_model, &GridModel::readFailed, this,
+            [this](const Refusal& refusal) { showRefusal(this, refusal); });
     connect(m_exportAction, &QAction::triggered, this, [this] {
         emit exportRequested();
         if (!m_exportGuarded) {
@@ -120,6 +124,7 @@ DataGrid::~DataGrid()
     for (QObject* sender : senders) {
         disconnect(sender, nullptr, this, nullptr);
     }
+    disconnect(m_model, nullptr, this, nullptr);
 }
 
 void DataGrid::setColumns(GridColumns columns)
@@ -180,7 +185,32 @@ void DataGrid::setSortable(bool sortable)
 void DataGrid::setRows(GridRows rows)
 {
     clearSortIndicator();
+    m_totals.reset();
     m_model->setRows(std::move(rows));
+    rowsArrived();
+}
+
+bool DataGrid::setRowSource(std::unique_ptr<GridRowSource> source)
+{
+    clearSortIndicator();
+    Result<GridTotals> totals = source->totals();
+    if (!totals) {
+        showRefusal(this, totals.refusal());
+        setRows({});
+        return false;
+    }
+    bool read = true;
+    const QMetaObject::Connection failed =
+        connect(m_model, &GridModel::readFailed, this, [&read] { read = false; });
+    m_model->setSource(std::move(source));
+    disconnect(failed);
+    m_totals = read ? std::optional<GridTotals>(std::move(totals).value()) : std::nullopt;
+    rowsArrived();
+    return read;
+}
+
+void DataGrid::rowsArrived()
+{
     if (!m_widthsFitted && m_model->rowCount() > 0) {
         m_widthsFitted = true;
         m_view->resizeColumnsToContents();
@@ -283,6 +313,10 @@ bool DataGrid::exportToExcel()
     Result<> written = Result<>::success();
     {
         BusyCursor busy;
+        // Every row of the list, not only those scrolled to.
+        if (!m_model->fetchAll()) {
+            return false;
+        }
         written =
             XlsxWriter::write(file, m_model->columns(), m_model->rows(), m_model->shownOrder());
     }
@@ -331,8 +365,37 @@ void DataGrid::refreshFooter()
     for (const GridColumn& column : m_model->columns()) {
         alignments.append(column.isNumeric() ? Qt::AlignRight : Qt::AlignLeft);
     }
-    m_footer->setCells(GridFooter::texts(m_model->columns(), m_footerCells, m_model->rows()),
+    m_footer->setCells(m_totals
+                           ? footerTextsOfTotals()
+                           : GridFooter::texts(m_model->columns(), m_footerCells, m_model->rows()),
                        alignments);
+}
+
+QStringList DataGrid::footerTextsOfTotals() const
+{
+    const GridColumns& columns = m_model->columns();
+    QStringList line(columns.size());
+    for (const GridFooterCell& cell : std::as_const(m_footerCells)) {
+        const int column = m_model->columnOf(cell.field);
+        if (column < 0) {
+            continue;
+        }
+        switch (cell.kind) {
+            case GridFooterCell::Kind::Label:
+                line[column] = cell.text;
+                break;
+            case GridFooterCell::Kind::Count:
+                line[column] = QString::number(m_totals->rowCount);
+                break;
+            case GridFooterCell::Kind::Sum:
+                line[column] = GridCell::numberText(
+                    GridFooter::sum(m_totals->sums, m_totals->sums.fieldIndex(cell.field),
+                                    columns.at(column).kind),
+                    cell.decimals);
+                break;
+        }
+    }
+    return line;
 }
 
 void DataGrid::syncScrollBar()

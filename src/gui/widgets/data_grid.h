@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 #include "core/export/grid_column.h"
 #include "core/export/grid_footer.h"
+#include "core/export/grid_row_source.h"
 #include "core/export/grid_rows.h"
 
 class FrozenTableView;
@@ -27,7 +30,16 @@ class QTableView;
 //   grid->setFrozenColumns(4);
 //   grid->setRows(catalog.products(filter));   // a GridRows
 //
-// Rows are addressed by their position as shown (after sorting).
+// Lists too long to load at once come from a GridRowSource instead:
+//
+//   grid->setRowSource(std::make_unique<SalesSource>(db, filter));  // a GridRowSource
+//
+// The first block shows at once and the rest is read as the rows are
+// scrolled to; the footer's count and sums are the source's totals over the
+// whole selection. Sorting and the export read the remaining rows first.
+//
+// Rows are addressed by their position as shown (after sorting), among the
+// rows read so far.
 class DataGrid : public QWidget {
     Q_OBJECT
 
@@ -47,6 +59,10 @@ public:
     // Shows the rows in the order given (clearing any sort), refreshes the
     // footer and makes the first row current.
     void setRows(GridRows rows);
+    // Takes the rows from the source; a failed read is shown and leaves the
+    // grid empty (false). Later failed reads end the list where it stands.
+    bool setRowSource(std::unique_ptr<GridRowSource> source);
+    // The rows read so far.
     const GridRows& rows() const;
     int rowCount() const;
 
@@ -85,6 +101,8 @@ private:
     void sortIndicatorChanged(int column, Qt::SortOrder order);
     void clearSortIndicator();
     void refreshFooter();
+    QStringList footerTextsOfTotals() const;
+    void rowsArrived();
     void syncScrollBar();
 
     GridModel* m_model;
@@ -93,6 +111,7 @@ private:
     QScrollBar* m_scrollBar;
     QAction* m_exportAction;
     GridFooterCells m_footerCells;
+    std::optional<GridTotals> m_totals;
     bool m_sortable = true;
     bool m_exportGuarded = false;
     bool m_sorting = false;

@@ -34,11 +34,88 @@ int GridModel::columnOf(const QString& field) const
 void GridModel::setRows(GridRows rows)
 {
     beginResetModel();
+    m_rowSource.reset();
     m_rows = std::move(rows);
     m_order.resize(m_rows.rowCount());
     std::iota(m_order.begin(), m_order.end(), 0);
     mapColumns();
     endResetModel();
+}
+
+void GridModel::setSource(std::unique_ptr<GridRowSource> source)
+{
+    Result<GridRows> first =
+        source == nullptr ? Result<GridRows>(GridRows()) : source->next(BlockRows);
+    if (!first) {
+        setRows({});
+        emit readFailed(first.refusal());
+        return;
+    }
+    setRows(std::move(first).value());
+    m_rowSource = std::move(source);
+}
+
+bool GridModel::fetchAll()
+{
+    while (m_rowSource != nullptr && !m_rowSource->atEnd()) {
+        if (!readBlock()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rowSource != nullptr && !m_rowSource->atEnd();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent)) {
+        readBlock();
+    }
+}
+
+bool GridModel::readBlock()
+{
+    Result<GridRows> block = m_rowSource->next(BlockRows);
+    if (!block) {
+        // The list ends where it stands; the operator is told once.
+        m_rowSource.reset();
+        emit readFailed(block.refusal());
+        return false;
+    }
+    const int count = block->rowCount();
+    if (count == 0) {
+        return true;
+    }
+    const int first = rowCount();
+    if (m_rows.columnCount() == 0) {
+        // An empty first block may name no fields; these rows name them.
+        beginInsertRows({}, 0, count - 1);
+        m_rows = std::move(block).value();
+        m_order.resize(count);
+        std::iota(m_order.begin(), m_order.end(), 0);
+        mapColumns();
+        endInsertRows();
+        return true;
+    }
+    QList<int> positions;
+    for (const QString& field : m_rows.fields()) {
+        positions.append(block->fieldIndex(field));
+    }
+    beginInsertRows({}, first, first + count - 1);
+    QVariantList values(positions.size());
+    for (int row = 0; row < count; ++row) {
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            values[i] = positions.at(i) < 0 ? QVariant() : block->at(row, positions.at(i));
+        }
+        m_rows.appendRow(values);
+        m_order.push_back(first + row);
+    }
+    endInsertRows();
+    return true;
 }
 
 QList<int> GridModel::shownOrder() const
@@ -145,6 +222,10 @@ std::vector<int> GridModel::sortedOrder(int column, Qt::SortOrder order) const
 
 void GridModel::sort(int column, Qt::SortOrder order)
 {
+    // A sorted block would mean nothing: the whole list is sorted.
+    if (column >= 0) {
+        fetchAll();
+    }
     std::vector<int> sorted = sortedOrder(column, order);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The current and selected rows stay on their records.

@@ -11,6 +11,7 @@
 #include "core/common/decimal.h"
 #include "gui/widgets/data_grid.h"
 #include "gui/widgets/file_dialog.h"
+#include "gui/widgets/grid_model.h"
 #include "gui/widgets/message_box.h"
 #include "support/gui/child.h"
 #include "support/xlsx_sheet.h"
@@ -45,6 +46,47 @@ GridRows productRows()
     return rows;
 }
 
+// A long list read a block at a time, as a query over years of records
+// hands it out; its totals cover every row, read or not.
+class BlockSource : public GridRowSource {
+public:
+    BlockSource(int rows, int failingCall = -1) : m_rows(rows), m_failingCall(failingCall) {}
+
+    Result<GridRows> next(int count) override
+    {
+        if (++m_calls == m_failingCall) {
+            return Refusal::error(u"读取失败"_s);
+        }
+        GridRows block(productRows().fields());
+        for (; m_read < m_rows && count > 0; ++m_read, --count) {
+            block.appendRow({m_read, u"P%1"_s.arg(m_read), u"%1"_s.arg(m_read, 6, 10, QChar(u'0')),
+                             u"商品"_s, m_rows - m_read, m_read, u"2014/05/12"_s});
+        }
+        return block;
+    }
+    bool atEnd() const override { return m_read >= m_rows; }
+    Result<GridTotals> totals() override
+    {
+        if (m_failingCall == 0) {
+            return Refusal::error(u"统计失败"_s);
+        }
+        GridTotals totals;
+        totals.rowCount = m_rows;
+        totals.sums = GridRows({u"Price"_s, u"Inventory"_s});
+        const qint64 n = m_rows;
+        totals.sums.appendRow({n * (n - 1) / 2, n * (n + 1) / 2});
+        return totals;
+    }
+
+    int calls() const { return m_calls; }
+
+private:
+    int m_rows;
+    int m_failingCall;
+    int m_read = 0;
+    int m_calls = 0;
+};
+
 QStringList shownColumn(const DataGrid& grid, int column)
 {
     QStringList texts;
@@ -78,8 +120,13 @@ private slots:
     void exports_data();
     void exports();
     void guardedExportOnlyAsks();
+    void sourceReadsAsTheRowsScroll();
+    void sourceSortsAndExportsEveryRow();
+    void sourceReadFailures_data();
+    void sourceReadFailures();
 
 private:
+    void scrollToEnd();
     void clickTitle(QTableView* view, int column);
 
     std::unique_ptr<DataGrid> m_grid;
@@ -431,6 +478,101 @@ void TestDataGrid::guardedExportOnlyAsks()
     // The screen, its check passed, exports itself.
     QVERIFY(m_grid->exportToExcel());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"list.xlsx"_s});
+}
+
+void TestDataGrid::scrollToEnd()
+{
+    // Each arrival at the end reads one more block; a list of a known length
+    // needs a known number of them.
+    for (int i = 0; i < 100 && m_grid->view()->model()->canFetchMore({}); ++i) {
+        m_grid->view()->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+}
+
+void TestDataGrid::sourceReadsAsTheRowsScroll()
+{
+    m_grid->setFooter({GridFooterCell::label(u"ProCode"_s, u"记录数："_s),
+                       GridFooterCell::count(u"Barcode"_s), GridFooterCell::sum(u"Inventory"_s),
+                       GridFooterCell::sum(u"Price"_s, 2)});
+    auto source = std::make_unique<BlockSource>(600);
+    const BlockSource* reads = source.get();
+    QVERIFY(m_grid->setRowSource(std::move(source)));
+    QCoreApplication::processEvents();
+
+    // The first block only, the first row current, the footer over all 600.
+    QCOMPARE(m_grid->rowCount(), GridModel::BlockRows);
+    QCOMPARE(reads->calls(), 1);
+    QCOMPARE(m_grid->currentValue(u"ProCode"_s).toString(), u"P0"_s);
+    QCOMPARE(m_grid->footerText(u"Barcode"_s), u"600"_s);
+    QCOMPARE(m_grid->footerText(u"Inventory"_s), u"180300"_s);
+    QCOMPARE(m_grid->footerText(u"Price"_s), u"1797.00"_s);
+
+    scrollToEnd();
+    QCOMPARE(m_grid->rowCount(), 600);
+    QCOMPARE(reads->calls(), 3);
+    // In the source's order, no row twice.
+    for (int row = 0; row < 600; row += 97) {
+        QCOMPARE(m_grid->value(row, u"ID"_s).toInt(), row);
+    }
+    QCOMPARE(m_grid->value(599, u"ID"_s).toInt(), 599);
+    QCOMPARE(m_grid->footerText(u"Barcode"_s), u"600"_s);
+
+    // Plain rows afterwards: their own footer, nothing more to read.
+    m_grid->setRows(productRows());
+    QCOMPARE(m_grid->footerText(u"Barcode"_s), u"3"_s);
+    QVERIFY(!m_grid->view()->model()->canFetchMore({}));
+}
+
+void TestDataGrid::sourceSortsAndExportsEveryRow()
+{
+    QTemporaryDir dir;
+    QVERIFY(m_grid->setRowSource(std::make_unique<BlockSource>(300)));
+    QCOMPARE(m_grid->rowCount(), GridModel::BlockRows);
+
+    // Sorted by 库存量 ascending: the last row of the list comes first.
+    clickTitle(m_grid->view(), 4);
+    QCOMPARE(m_grid->rowCount(), 300);
+    QCOMPARE(m_grid->value(0, u"ID"_s).toInt(), 299);
+
+    QVERIFY(m_grid->setRowSource(std::make_unique<BlockSource>(300)));
+    QCOMPARE(m_grid->view()->horizontalHeader()->sortIndicatorSection(), -1);
+    FileDialog::setNextFileName(dir.filePath(u"list.xlsx"_s));
+    QVERIFY(m_grid->exportToExcel());
+    const QHash<QString, XlsxSheet::Cell> cells = XlsxSheet::cells(dir.filePath(u"list.xlsx"_s));
+    QCOMPARE(cells.value(u"A2"_s).value, u"P0"_s);
+    QCOMPARE(cells.value(u"A301"_s).value, u"P299"_s);
+    QVERIFY(!cells.contains(u"A302"_s));
+}
+
+void TestDataGrid::sourceReadFailures_data()
+{
+    QTest::addColumn<int>("failingCall");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("totals") << 0 << false << 0 << u"统计失败"_s;
+    QTest::newRow("first block") << 1 << false << 0 << u"读取失败"_s;
+    QTest::newRow("later block") << 2 << true << GridModel::BlockRows << u"读取失败"_s;
+}
+
+void TestDataGrid::sourceReadFailures()
+{
+    QFETCH(int, failingCall);
+    QFETCH(bool, set);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+
+    m_grid->setFooter({GridFooterCell::count(u"Barcode"_s)});
+    QCOMPARE(m_grid->setRowSource(std::make_unique<BlockSource>(1000, failingCall)), set);
+    scrollToEnd();
+
+    // Told once; the list ends where it stood.
+    QCOMPARE(MessageBox::shownTexts(), QStringList{message});
+    QCOMPARE(m_grid->rowCount(), rows);
+    QVERIFY(!m_grid->view()->model()->canFetchMore({}));
+    QCOMPARE(m_grid->footerText(u"Barcode"_s), set ? u"1000"_s : u"0"_s);
 }
 
 QTEST_MAIN(TestDataGrid)

@@ -1,0 +1,146 @@
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/store/database.h"
+#include "core/store/installation.h"
+
+using namespace Qt::StringLiterals;
+
+// `corvantis-cli shift totals` and `list sales|count-consumptions|shifts`
+// (CORVANTIS_CLI) on a shop made by `init`.
+
+namespace {
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+}  // namespace
+
+class TestShiftCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_home = m_dir->filePath(u"shop"_s);
+        QCOMPARE(run({u"init"_s}).code, 0);
+        m_database = std::make_unique<Database>(u"test-shift-command"_s);
+        QVERIFY(m_database->open(Installation(m_home).databasePath()));
+        QSqlQuery query(m_database->connection());
+        for (const QString& sql :
+             {u"INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, "
+              "FavorableMoney, PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, "
+              "QueryDate, AddDatetime) VALUES "
+              "('CP20140512083000', '0012345', '张三', 8500, 0, 8500, 0, 8500, 0, 0, 'admin', "
+              "'2014/05/12', '20140512083000'), "
+              "('CP20140512084500', '1230', '李四', 4050, 0, 4050, 0, 0, 4050, 0, 'admin', "
+              "'2014/05/12', '20140512084500'), "
+              "('CP20140512090000', '-', '非会员制', 1000, 0, 1000, 0, 0, 0, 1000, 'admin', "
+              "'2014/05/12', '20140512090000'), "
+              "('TCP20140512091500', '-', '计次消费', 0, 0, 0, 0, 0, 0, 0, 'admin', "
+              "'2014/05/12', '20140512091500')"_s,
+              u"INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points) VALUES "
+              "('20140512090500', 'A1', 10000, 10000, 0)"_s,
+              u"INSERT INTO Prepaid (SerialNO1, MemberNo1, Times1, Amounts1, Points1) VALUES "
+              "('20140512091000', 'C1', 5, 5000, 0)"_s,
+              u"INSERT INTO ConsumerTimeRecord (SerialNO, CardName1, MemberName, CardType, "
+              "CTimes, Operator1, QueryDate, AddDateTime) VALUES "
+              "('TCP20140512091500', '123', '王五', '计次卡', 3, 'admin', '2014/05/12', "
+              "'20140512091500')"_s}) {
+            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        }
+    }
+    void cleanup()
+    {
+        m_database.reset();
+        m_dir.reset();
+    }
+
+    void totals()
+    {
+        const Run done = run({u"shift"_s, u"totals"_s, u"--at"_s, u"2014/05/12 09:30:00"_s});
+        QCOMPARE(done.code, 0);
+        QCOMPARE(done.out,
+                 u"班次时段\t2013/12/01 00:00:01 - 2014/05/12 09:30:00\n"
+                 "消费总额\t135.5\n"
+                 "存款总额\t100\n"
+                 "计次充值总额\t50\n"
+                 "计次消费\t3\n"
+                 "计次充值\t5\n"
+                 "赠送积分\t0\n"
+                 "使用积分\t0\n"
+                 "现金收入\t235\n"
+                 "银行卡收入\t10\n"
+                 "上缴现金\t235\n"_s);
+    }
+
+    void listSales()
+    {
+        const Run done = run({u"list"_s, u"sales"_s, u"--from"_s, u"2014/05/12"_s, u"--to"_s,
+                              u"2014/05/12"_s, u"--member"_s, u"123"_s, u"--csv"_s});
+        QCOMPARE(done.code, 0);
+        QCOMPARE(done.out,
+                 u"流水编号,会员编号,顾客姓名,合计金额,优惠金额,实收金额,现金支付,会员卡支付,"
+                 "银行卡支付,获得积分,收银员,日期\r\n"
+                 "CP20140512084500,1230,李四,40.5,0,40.5,0,40.5,0,0,admin,2014/05/12\r\n"
+                 "CP20140512083000,0012345,张三,85,0,85,85,0,0,0,admin,2014/05/12\r\n"
+                 "记录数:,2,总计(元):,125.50,0.00,125.50,85.00,40.50,0.00,0,,\r\n"_s);
+    }
+
+    void listCounts()
+    {
+        const Run done = run({u"list"_s, u"count-consumptions"_s, u"--from"_s, u"2014/05/01"_s,
+                              u"--to"_s, u"2014/05/31"_s, u"--member"_s, u"12"_s});
+        QCOMPARE(done.code, 0);
+        QCOMPARE(done.out,
+                 u"流水编号\t会员编号\t顾客姓名\t卡片类型\t消费次数\t收银员\t日期\n"
+                 "记录数:\t0\t\t总计:\t0\t\t\n"_s);
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("shift without action") << QStringList{u"shift"_s};
+        QTest::newRow("unreadable moment")
+            << QStringList{u"shift"_s, u"totals"_s, u"--at"_s, u"2014-05-12"_s};
+        QTest::newRow("unknown list") << QStringList{
+            u"list"_s, u"members"_s, u"--from"_s, u"2014/05/01"_s, u"--to"_s, u"2014/05/31"_s};
+        QTest::newRow("no dates") << QStringList{u"list"_s, u"sales"_s};
+        QTest::newRow("unknown option")
+            << QStringList{u"list"_s, u"shifts"_s,     u"--from"_s, u"2014/05/01"_s,
+                           u"--to"_s, u"2014/05/31"_s, u"--all"_s,  u"1"_s};
+    }
+    void badArguments()
+    {
+        QFETCH(QStringList, arguments);
+        const Run done = run(arguments);
+        QCOMPARE(done.code, 2);
+        QVERIFY(done.out.isEmpty());
+        QVERIFY(done.err.contains(u"usage"_s));
+    }
+
+private:
+    Run run(QStringList arguments)
+    {
+        arguments << u"--home"_s << m_home;
+        QProcess process;
+        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_database;
+    QString m_home;
+};
+
+QTEST_GUILESS_MAIN(TestShiftCommand)
+#include "tst_shift_command.moc"
