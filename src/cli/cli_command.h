@@ -39,3 +39,17 @@ int runShiftCommand(CliCall& call);
 QString shiftCommandUsage();
 int runListCommand(CliCall& call);
 QString listCommandUsage();
+// member batch-issue / batch-cancel, routed by the member command.
+int runMemberBatch(CliCall& call);
+QString memberBatchUsage();
+// member cancel / change-number / renew, routed by the member command.
+int runMemberMaintenance(CliCall& call);
+QString memberMaintenanceUsage();
+int runPointsCommand(CliCall& call);
+QString pointsCommandUsage();
+int runClockCommand(CliCall& call);
+QString clockCommandUsage();
+int runSalaryCommand(CliCall& call);
+QString salaryCommandUsage();
+int runIncomeYearCommand(CliCall& call);
+QString incomeYearCommandUsage();

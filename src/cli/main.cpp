@@ -23,7 +23,9 @@ QString usage()
         "  version              program version\n");
     return text + cardCommandUsage() + stockCommandUsage() + memberCommandUsage() +
            levelCommandUsage() + frontDeskCommandUsage() + generateCommandUsage() +
-           shiftCommandUsage() + listCommandUsage();
+           shiftCommandUsage() + listCommandUsage() +
+           memberBatchUsage() + memberMaintenanceUsage() + pointsCommandUsage() +
+           clockCommandUsage() + salaryCommandUsage() + incomeYearCommandUsage();
 }
 
 int runInit(CliCall& call)
@@ -203,6 +205,14 @@ int main(int argc, char** argv)
         code = runGenerateCommand(call);
     } else if (command == QStringLiteral("shift")) {
         code = runShiftCommand(call);
+    } else if (command == QStringLiteral("points")) {
+        code = runPointsCommand(call);
+    } else if (command == QStringLiteral("clock")) {
+        code = runClockCommand(call);
+    } else if (command == QStringLiteral("salary")) {
+        code = runSalaryCommand(call);
+    } else if (command == QStringLiteral("income-year")) {
+        code = runIncomeYearCommand(call);
     } else if (command == QStringLiteral("list")) {
         code = runListCommand(call);
     }

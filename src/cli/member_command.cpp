@@ -252,5 +252,12 @@ int runMemberCommand(CliCall& call)
     if (sub == QLatin1String("withdraw")) {
         return runMemberWithdraw(call);
     }
+    if (sub == QLatin1String("batch-issue") || sub == QLatin1String("batch-cancel")) {
+        return runMemberBatch(call);
+    }
+    if (sub == QLatin1String("cancel") || sub == QLatin1String("change-number") ||
+        sub == QLatin1String("renew")) {
+        return runMemberMaintenance(call);
+    }
     return CliUsage;
 }

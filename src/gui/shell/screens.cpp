@@ -5,5 +5,11 @@ QList<ScreenEntry> allScreens()
     return shellScreens() + cardScreens() + messagingScreens() + receiptScreens() + goodsScreens() +
            stockDocumentScreens() + stockReportScreens() + memberSetupScreens() +
            cardIssueScreens() + memberMoneyScreens() + countRechargeScreens() +
-           shiftScreens();
+           shiftScreens() + batchCardScreens() +
+           memberMaintenanceScreens() +
+           memberListScreens() +
+           pointsScreens() + pointsRedemptionScreens() +
+           staffScreens() +
+           salaryScreens() +
+           incomeScreens();
 }

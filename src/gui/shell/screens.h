@@ -31,5 +31,13 @@ QList<ScreenEntry> cardIssueScreens();
 QList<ScreenEntry> memberMoneyScreens();
 QList<ScreenEntry> countRechargeScreens();
 QList<ScreenEntry> shiftScreens();
+QList<ScreenEntry> batchCardScreens();
+QList<ScreenEntry> memberMaintenanceScreens();
+QList<ScreenEntry> memberListScreens();
+QList<ScreenEntry> pointsScreens();
+QList<ScreenEntry> pointsRedemptionScreens();
+QList<ScreenEntry> staffScreens();
+QList<ScreenEntry> salaryScreens();
+QList<ScreenEntry> incomeScreens();
 
 QList<ScreenEntry> allScreens();
