@@ -1,12 +1,120 @@
-#include "cli/cli_command.h"
+#include <QFileInfo>
 
-int runSalaryCommand(CliCall& call)
+#include "cli/cli_command.h"
+#include "core/export/grid_cell.h"
+#include "core/export/grid_footer.h"
+#include "core/staff/salary_sheet_service.h"
+#include "core/store/database.h"
+#include "core/store/installation.h"
+
+namespace {
+
+// RFC 4180: a field with a comma, quote or line break goes in quotes, its
+// quotes doubled; lines end in CRLF.
+QString csvField(const QString& text)
 {
-    Q_UNUSED(call);
-    return CliUsage;
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
+
+void writeLine(QTextStream& out, const QStringList& fields, bool csv)
+{
+    if (!csv) {
+        out << fields.join(QLatin1Char('\t')) << '\n';
+        return;
+    }
+    QStringList cells;
+    cells.reserve(fields.size());
+    for (const QString& field : fields) {
+        cells << csvField(field);
+    }
+    out << cells.join(QLatin1Char(',')) << "\r\n";
+}
+
+std::optional<int> number(const QString& text, int from, int to)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < from || value > to) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
 
 QString salaryCommandUsage()
 {
-    return {};
+    return QStringLiteral(
+        "  salary YEAR MONTH [--save] [--csv]\n"
+        "                       the month's salary sheet (name, year-month, salary, reward,\n"
+        "                       punish, pay); --save keeps it as the month's history\n");
+}
+
+int runSalaryCommand(CliCall& call)
+{
+    QStringList args = call.arguments;
+    const bool save = args.removeAll(QStringLiteral("--save")) > 0;
+    const bool csv = args.removeAll(QStringLiteral("--csv")) > 0;
+    if (args.size() != 2) {
+        return CliUsage;
+    }
+    const std::optional<int> year = number(args.at(0), 1000, 9999);
+    const std::optional<int> month = number(args.at(1), 1, 12);
+    if (!year || !month) {
+        call.err << "salary: YEAR is four digits, MONTH 1 to 12\n";
+        return CliUsage;
+    }
+    const Installation installation(call.home);
+    if (!QFileInfo::exists(installation.databasePath())) {
+        call.err << "no database at " << installation.databasePath() << '\n';
+        return CliFailed;
+    }
+    Database database(QStringLiteral("cli-salary"));
+    if (!database.open(installation.databasePath())) {
+        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
+                 << '\n';
+        return CliFailed;
+    }
+    const SalarySheetService service(database.connection());
+    const SalaryMonth sheetMonth{*year, *month};
+    const Result<GridRows> sheet = service.generate(sheetMonth);
+    if (!sheet) {
+        call.err << sheet.refusal().message << '\n';
+        return CliFailed;
+    }
+    if (save) {
+        const Result<int> saved = service.save(sheetMonth.yearMonth());
+        if (!saved) {
+            call.err << saved.refusal().message << '\n';
+            return CliFailed;
+        }
+        if (*saved > 0) {
+            call.out << SalarySheetService::savedMessage() << '\n';
+        }
+    }
+    const GridColumns columns = SalarySheetService::columns();
+    if (csv) {
+        QStringList titles;
+        for (const GridColumn& column : columns) {
+            titles << column.title;
+        }
+        writeLine(call.out, titles, true);
+    }
+    for (int row = 0; row < sheet->rowCount(); ++row) {
+        QStringList cells;
+        for (const GridColumn& column : columns) {
+            cells << GridCell::text(column, sheet->value(row, column.field));
+        }
+        writeLine(call.out, cells, csv);
+    }
+    if (csv) {
+        writeLine(call.out, GridFooter::texts(columns, SalarySheetService::footer(), *sheet), true);
+    }
+    return CliOk;
 }

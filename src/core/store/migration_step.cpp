@@ -21,6 +21,8 @@ QString loadScript(int version)
 
 QList<MigrationStep> MigrationStep::builtIn()
 {
-    return {{1, loadScript(1), &insertSeedRows}, {2, loadScript(2), nullptr},
-            {3, loadScript(3), nullptr}};
+    return {{1, loadScript(1), &insertSeedRows},
+            {2, loadScript(2), nullptr},
+            {3, loadScript(3), nullptr},
+            {4, loadScript(4), nullptr}};
 }

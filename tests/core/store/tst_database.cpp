@@ -157,7 +157,7 @@ const QList<TableColumns>& dataModel()
          u"AfterWork text, Status text, KPDate text"_s},
         {u"AttendanceDetailsTemp"_s,
          u"SNOCODE text, SCode text, SName text, Shifts text, GoWork text, "
-         u"AfterWork text, Status text"_s},
+         u"AfterWork text, Status text, EndMoment text"_s},
         {u"RewardsAndPunishmentList"_s,
          u"SCode text, SName text, Penalties text, Moneys money, Status text, "
          u"AddDate text, Operator text"_s},
@@ -518,6 +518,7 @@ private slots:
             QVERIFY(query.exec(u"DROP INDEX %1_%2_ProCode"_s.arg(lines, key)));
             QVERIFY(query.exec(u"CREATE INDEX %1_%2 ON %1 (%2)"_s.arg(lines, key)));
         }
+        QVERIFY(query.exec(u"ALTER TABLE AttendanceDetailsTemp DROP COLUMN EndMoment"_s));
         QVERIFY(query.exec(u"UPDATE SchemaVersion SET Version = 1"_s));
         QVERIFY(line(u"D1"_s, u"P1"_s));  // what version 1 let through
         QVERIFY(query.exec(u"DELETE FROM %1 WHERE rowid = last_insert_rowid()"_s.arg(table)));
@@ -537,6 +538,44 @@ private slots:
                        "AND tbl_name = '%1' AND sql LIKE '%UNIQUE%'"_s.arg(table)));
         QVERIFY(again.next());
         QCOMPARE(again.value(0).toInt(), 1);
+    }
+
+    // Version 4: an open attendance row keeps its shift's end moment; a row
+    // left open by version 3 survives the upgrade with no end stored.
+    void attendanceEndMomentFromVersion4()
+    {
+        TempInstallation home;
+        QSqlQuery query(home.db());
+        QVERIFY(query.exec(u"ALTER TABLE AttendanceDetailsTemp DROP COLUMN EndMoment"_s));
+        for (const QString& index :
+             {u"AttendanceDetails_SNOCODE"_s, u"AttendanceDetailsTemp_SCode"_s,
+              u"RewardsAndPunishmentList_SCode_AddDate"_s, u"AttendanceDetails_SName_KPDate"_s,
+              u"PointCashback_Behavior_QueryDate"_s}) {
+            QVERIFY(query.exec(u"DROP INDEX "_s + index));
+        }
+        QVERIFY(
+            query.exec(u"INSERT INTO AttendanceDetailsTemp (SNOCODE, SCode, AfterWork) "
+                       "VALUES ('20140512085500', '001', '17:00:00')"_s));
+        QVERIFY(query.exec(u"UPDATE SchemaVersion SET Version = 3"_s));
+        home.context().database().close();
+
+        Database database(u"upgrade4"_s);
+        QVERIFY2(database.open(home.context().installation().databasePath()),
+                 qPrintable(database.errorString()));
+        QCOMPARE(database.schemaVersion(), 4);
+        QSqlQuery again(database.connection());
+        QVERIFY(again.exec(u"SELECT SCode, AfterWork, EndMoment FROM AttendanceDetailsTemp"_s));
+        QVERIFY(again.next());
+        QCOMPARE(again.value(0).toString(), u"001"_s);
+        QCOMPARE(again.value(1).toString(), u"17:00:00"_s);
+        QVERIFY(again.value(2).isNull());
+        QVERIFY(again.exec(
+            u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+            "('AttendanceDetails_SNOCODE', 'AttendanceDetailsTemp_SCode', "
+            "'RewardsAndPunishmentList_SCode_AddDate', 'AttendanceDetails_SName_KPDate', "
+            "'PointCashback_Behavior_QueryDate')"_s));
+        QVERIFY(again.next());
+        QCOMPARE(again.value(0).toInt(), 5);
     }
 
     void seedRows()

@@ -56,7 +56,7 @@ private slots:
         QVERIFY(window.menuAction(QStringLiteral("修改登录密码"))->isEnabled());
         QVERIFY(!window.menuAction(QStringLiteral("经营状况"))->isVisible());
         // A screen that is not part of this build is never offered.
-        QVERIFY(!window.menuAction(QStringLiteral("员工管理"))->isEnabled());
+        QVERIFY(!window.menuAction(QStringLiteral("会员生日提醒"))->isEnabled());
     }
 
     void menuRightsDisableEntries()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class AppContext;
+class DataGrid;
+class QGroupBox;
+class QLineEdit;
+
+// "收支项目年报表": income and expense by month of one year. The grid stays
+// empty until the first query.
+class IncomeAndExpenseItemsSet : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit IncomeAndExpenseItemsSet(AppContext& context, QWidget* parent = nullptr);
+
+    DataGrid* grid() const { return m_grid; }
+
+private:
+    void query();
+    void step(int years);
+
+    AppContext& m_context;
+    QLineEdit* m_year = nullptr;
+    QGroupBox* m_frame = nullptr;
+    DataGrid* m_grid = nullptr;
+};
