@@ -79,6 +79,7 @@ MemberLookupPanel::MemberLookupPanel(AppContext& context, QWidget* parent)
     m_cardTypeEdit = readOnlyEdit(QStringLiteral("cardTypeLineEdit"));
     m_balanceEdit = readOnlyEdit(QStringLiteral("balanceLineEdit"));
     m_countsEdit = readOnlyEdit(QStringLiteral("countsLineEdit"));
+    m_pointsEdit = readOnlyEdit(QStringLiteral("memberPointsLineEdit"));
 
     m_portraitColumn = new QWidget(m_infoGroup);
     m_portrait = new PortraitBox(m_portraitColumn);
@@ -105,6 +106,11 @@ MemberLookupPanel::MemberLookupPanel(AppContext& context, QWidget* parent)
     addPair(3, 0, QStringLiteral("卡片类型："), m_cardTypeEdit);
     addPair(3, 1, QStringLiteral("卡片余额："), m_balanceEdit);
     addPair(4, 0, QStringLiteral("卡片余次："), m_countsEdit);
+    m_pointsLabel = new QLabel(QStringLiteral("会员积分："), m_infoGroup);
+    infoLayout->addWidget(m_pointsLabel, 4, 2, Qt::AlignRight);
+    infoLayout->addWidget(m_pointsEdit, 4, 3);
+    m_pointsLabel->hide();
+    m_pointsEdit->hide();
     infoLayout->addWidget(new QLabel(QStringLiteral("用户备注："), m_infoGroup), 5, 0,
                           Qt::AlignRight);
     infoLayout->addWidget(m_remarksEdit, 5, 1, 1, 3);
@@ -151,6 +157,12 @@ void MemberLookupPanel::setInfoTitle(const QString& title)
 void MemberLookupPanel::setPortraitShown(bool shown)
 {
     m_portraitColumn->setVisible(shown);
+}
+
+void MemberLookupPanel::setPointsShown(bool shown)
+{
+    m_pointsLabel->setVisible(shown);
+    m_pointsEdit->setVisible(shown);
 }
 
 bool MemberLookupPanel::isLoaded() const
@@ -224,6 +236,7 @@ void MemberLookupPanel::fill(const MemberRecord& member)
     m_cardTypeEdit->setText(member.cardType);
     m_balanceEdit->setText(member.balance.toString());
     m_countsEdit->setText(QString::number(member.counts));
+    m_pointsEdit->setText(QString::number(member.points));
     m_portrait->setPhoto(member.photo);
 }
 
@@ -232,7 +245,7 @@ void MemberLookupPanel::emptyFields()
     m_member.reset();
     const QDate today = m_context.clock().now().date();
     for (QLineEdit* edit : {m_nameEdit, m_sexEdit, m_remarksEdit, m_memberNumberEdit, m_levelEdit,
-                            m_cardTypeEdit, m_balanceEdit, m_countsEdit}) {
+                            m_cardTypeEdit, m_balanceEdit, m_countsEdit, m_pointsEdit}) {
         edit->clear();
     }
     m_activationEdit->setDate(today);

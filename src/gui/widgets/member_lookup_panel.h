@@ -31,6 +31,8 @@ public:
     void setInfoTitle(const QString& title);
     // The withdrawal screen also shows the member's portrait.
     void setPortraitShown(bool shown);
+    // The points screens show "会员积分：" too.
+    void setPointsShown(bool shown);
 
     // Loaded while the read-only member number is not empty.
     bool isLoaded() const;
@@ -93,6 +95,8 @@ private:
     QLineEdit* m_cardTypeEdit;
     QLineEdit* m_balanceEdit;
     QLineEdit* m_countsEdit;
+    QLabel* m_pointsLabel;
+    QLineEdit* m_pointsEdit;
     QWidget* m_portraitColumn;
     PortraitBox* m_portrait;
 };

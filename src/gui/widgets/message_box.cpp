@@ -68,11 +68,16 @@ void MessageBox::informationUntimed(QWidget* parent, const QString& text)
 
 void MessageBox::plain(QWidget* parent, const QString& text)
 {
+    plainTimed(parent, text, 0);
+}
+
+void MessageBox::plainTimed(QWidget* parent, const QString& text, int timeoutMs)
+{
     // The program's title; no application display name is set (Qt would
     // append it to every window title).
     const QString title = QStringLiteral("会员卡务中心");
-    if (!record(Kind::Plain, title, text, 0)) {
-        showInformation(parent, title, text, 0, QMessageBox::NoIcon);
+    if (!record(Kind::Plain, title, text, timeoutMs)) {
+        showInformation(parent, title, text, timeoutMs, QMessageBox::NoIcon);
     }
 }
 

@@ -30,6 +30,8 @@ public:
     static void informationUntimed(QWidget* parent, const QString& text);
     // A plain box titled with the application title.
     static void plain(QWidget* parent, const QString& text);
+    // The same plain box, closing by itself (recorded as Kind::Plain).
+    static void plainTimed(QWidget* parent, const QString& text, int timeoutMs = DefaultTimeoutMs);
     // A box with an own title, an OK button and no icon, not timed.
     static void notice(QWidget* parent, const QString& title, const QString& text);
     // Yes/No; true unless the answer is No.

@@ -12,6 +12,7 @@
 #include "core/members/deposit_service.h"
 #include "core/members/recharge_way_service.h"
 #include "core/members/withdrawal_service.h"
+#include "core/points/points_redemption_service.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 // each table. Every writer of those tables runs here through its service,
 // and its record must carry the stamp of its moment there and be counted in
 // the shift that ends then. A new writer of these tables belongs in this
-// table too (points redemptions, PointCashback.SerialNO, when written).
+// table too.
 class TestShiftWriters : public QObject {
     Q_OBJECT
 
@@ -52,6 +53,8 @@ private slots:
                                   << u"现金收入"_s << u"5"_s;
         QTest::newRow("count recharge") << u"count recharge"_s << u"Prepaid"_s << u"SerialNO1"_s
                                         << u"计次充值总额"_s << u"50"_s;
+        QTest::newRow("points cash")
+            << u"points cash"_s << u"PointCashback"_s << u"SerialNO"_s << u"使用积分"_s << u"300"_s;
     }
     void stampedAndCounted()
     {
@@ -120,6 +123,14 @@ private slots:
             note(CountRechargeService(home.db(), clock, operatorName,
                                       CountRechargeService::PointsRule{})
                      .recharge({u"C1"_s, way->id}));
+        } else if (writer == u"points cash"_s) {
+            QVERIFY(setup.exec(u"UPDATE CustomerInfo SET Points1 = 320 WHERE CardsName1 = 'A1'"_s));
+            PointsRates rates;
+            rates.cash = {100, 5, u"100"_s, u"5"_s};
+            rates.cashOn = true;
+            note(PointsRedemptionService(home.db(), clock, operatorName,
+                                         PointsRedemptionService::Kind::Cash, rates)
+                     .redeem(u"A1"_s, u"300"_s));
         } else {
             QFAIL("unknown writer");
         }
