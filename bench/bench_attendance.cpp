@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <cstdio>
 #include <memory>
@@ -15,7 +14,7 @@
 #include "core/staff/attendance_details_query.h"
 #include "core/staff/time_clock_service.h"
 #include "core/store/database.h"
-#include "core/store/installation.h"
+#include "sample_shop.h"
 
 namespace {
 
@@ -41,17 +40,15 @@ class History {
 public:
     QSqlDatabase* get()
     {
-        if (!m_database) {
+        if (!m_shop) {
             build();
         }
         return m_valid ? &m_db : nullptr;
     }
     ~History()
     {
+        // The handle goes before the shop closes its connection.
         m_db = QSqlDatabase();
-        if (m_database) {
-            m_database->close();
-        }
     }
     // Moments no clocking has used yet: every run goes on from the last.
     QDateTime nextMoment()
@@ -63,14 +60,13 @@ public:
 private:
     void build()
     {
-        m_database = std::make_unique<Database>(QStringLiteral("bench-attendance"));
-        Installation installation(m_dir.path());
-        if (!m_dir.isValid() || !installation.complete() ||
-            !m_database->open(installation.databasePath(), Database::CreateIfMissing)) {
-            std::fprintf(stderr, "attendance: no database\n");
+        // An empty shop: the history is filled here.
+        m_shop = std::make_unique<SampleShop>(QStringLiteral("attendance"), SampleOptions{});
+        if (!m_shop->isValid()) {
+            std::fprintf(stderr, "attendance: %s\n", qPrintable(m_shop->errorString()));
             return;
         }
-        m_db = m_database->connection();
+        m_db = m_shop->db();
         Transaction transaction(m_db);
         QSqlQuery query(m_db);
         query.exec(
@@ -105,8 +101,7 @@ private:
         m_moment = QDateTime(LastDay.addDays(1), QTime(8, 0));
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<SampleShop> m_shop;
     QSqlDatabase m_db;
     QDateTime m_moment;
     bool m_valid = false;

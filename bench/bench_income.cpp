@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <array>
 #include <cstdio>
@@ -13,7 +12,7 @@
 
 #include "core/reports/income_year_report.h"
 #include "core/store/database.h"
-#include "core/store/installation.h"
+#include "sample_shop.h"
 
 namespace {
 
@@ -35,30 +34,27 @@ class Register {
 public:
     QSqlDatabase* get()
     {
-        if (!m_database) {
+        if (!m_shop) {
             build();
         }
         return m_valid ? &m_db : nullptr;
     }
     ~Register()
     {
+        // The handle goes before the shop closes its connection.
         m_db = QSqlDatabase();
-        if (m_database) {
-            m_database->close();
-        }
     }
 
 private:
     void build()
     {
-        m_database = std::make_unique<Database>(QStringLiteral("bench-income"));
-        Installation installation(m_dir.path());
-        if (!m_dir.isValid() || !installation.complete() ||
-            !m_database->open(installation.databasePath(), Database::CreateIfMissing)) {
-            std::fprintf(stderr, "register: no database\n");
+        // An empty shop: the register is filled here.
+        m_shop = std::make_unique<SampleShop>(QStringLiteral("income"), SampleOptions{});
+        if (!m_shop->isValid()) {
+            std::fprintf(stderr, "register: %s\n", qPrintable(m_shop->errorString()));
             return;
         }
-        m_db = m_database->connection();
+        m_db = m_shop->db();
         const int count = recordsWanted();
         static const std::array<const char*, 4> items = {"房租", "水电费", "员工工资", "其他收入"};
         Transaction transaction(m_db);
@@ -87,8 +83,7 @@ private:
         std::fprintf(stderr, "register: %d records\n", count);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<SampleShop> m_shop;
     QSqlDatabase m_db;
     bool m_valid = false;
 };
