@@ -53,3 +53,26 @@ int runSalaryCommand(CliCall& call);
 QString salaryCommandUsage();
 int runIncomeYearCommand(CliCall& call);
 QString incomeYearCommandUsage();
+// lunar DATE / remind birthday|balance|times|valid.
+int runLunarCommand(CliCall& call);
+int runRemindCommand(CliCall& call);
+QString reminderCommandUsage();
+// list KIND for the member detail lists (deposits, withdrawals, …), routed
+// by the list command.
+bool isMemberDetailListKind(const QString& kind);
+int runMemberDetailList(CliCall& call);
+QString memberDetailListUsage();
+// report member-spending|member-deposits|product-sales; yearly-money and
+// yearly-counts are routed on to the yearly report.
+int runReportCommand(CliCall& call);
+int runYearlyReport(CliCall& call);
+QString reportCommandUsage();
+QString yearlyReportUsage();
+int runUsersCommand(CliCall& call);
+QString usersCommandUsage();
+// restore / compact / clear / initialise.
+int runRestoreCommand(CliCall& call);
+int runCompactCommand(CliCall& call);
+int runClearCommand(CliCall& call);
+int runInitialiseCommand(CliCall& call);
+QString maintenanceCommandUsage();

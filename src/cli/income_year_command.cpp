@@ -1,42 +1,12 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/export/grid_cell.h"
 #include "core/export/grid_footer.h"
 #include "core/reports/income_year_report.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
-
-namespace {
-
-// RFC 4180: a field with a comma, quote or line break goes in quotes, its
-// quotes doubled; lines end in CRLF.
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-void writeLine(QTextStream& out, const QStringList& fields, bool csv)
-{
-    if (!csv) {
-        out << fields.join(QLatin1Char('\t')) << '\n';
-        return;
-    }
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString& field : fields) {
-        cells << csvField(field);
-    }
-    out << cells.join(QLatin1Char(',')) << "\r\n";
-}
-
-}  // namespace
 
 QString incomeYearCommandUsage()
 {
@@ -75,18 +45,7 @@ int runIncomeYearCommand(CliCall& call)
         return CliFailed;
     }
     const GridColumns columns = IncomeYearReport::columns();
-    QStringList titles;
-    for (const GridColumn& column : columns) {
-        titles << column.title;
-    }
-    writeLine(call.out, titles, csv);
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        QStringList cells;
-        for (const GridColumn& column : columns) {
-            cells << GridCell::text(column, rows->value(row, column.field));
-        }
-        writeLine(call.out, cells, csv);
-    }
-    writeLine(call.out, GridFooter::texts(columns, IncomeYearReport::footer(), *rows), csv);
+    writeCliGrid(call.out, columns, *rows,
+                 GridFooter::texts(columns, IncomeYearReport::footer(), *rows), csv);
     return CliOk;
 }

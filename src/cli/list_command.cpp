@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/common/date_texts.h"
 #include "core/export/grid_cell.h"
 #include "core/frontdesk/consumption_queries.h"
@@ -10,42 +11,6 @@
 namespace {
 
 using List = ConsumptionQueries::List;
-
-// RFC 4180: a field with a comma, quote or line break goes in quotes, its
-// quotes doubled; lines end in CRLF.
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-void writeLine(QTextStream& out, const QStringList& fields, bool csv)
-{
-    if (!csv) {
-        out << fields.join(QLatin1Char('\t')) << '\n';
-        return;
-    }
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString& field : fields) {
-        cells << csvField(field);
-    }
-    out << cells.join(QLatin1Char(',')) << "\r\n";
-}
-
-std::optional<QDate> dateArgument(const QString& text)
-{
-    if (const std::optional<QDate> date = DateTexts::parseDate(text)) {
-        return date;
-    }
-    const QDate iso = QDate::fromString(text, Qt::ISODate);
-    return iso.isValid() ? std::optional<QDate>(iso) : std::nullopt;
-}
 
 std::optional<List> listNamed(const QString& name)
 {
@@ -77,6 +42,9 @@ int runListCommand(CliCall& call)
     if (args.isEmpty()) {
         return CliUsage;
     }
+    if (isMemberDetailListKind(args.first())) {
+        return runMemberDetailList(call);
+    }
     const std::optional<List> list = listNamed(args.takeFirst());
     if (!list) {
         return CliUsage;
@@ -106,8 +74,8 @@ int runListCommand(CliCall& call)
     if (from.isEmpty() || to.isEmpty()) {
         return CliUsage;
     }
-    const std::optional<QDate> fromDate = dateArgument(from);
-    const std::optional<QDate> toDate = dateArgument(to);
+    const std::optional<QDate> fromDate = cliDate(from);
+    const std::optional<QDate> toDate = cliDate(to);
     if (!fromDate || !toDate) {
         call.err << "list: dates are written yyyy/MM/dd\n";
         return CliUsage;
@@ -130,18 +98,6 @@ int runListCommand(CliCall& call)
         call.err << listing.refusal().message << '\n';
         return CliFailed;
     }
-    QStringList titles;
-    for (const GridColumn& column : listing->columns) {
-        titles << column.title;
-    }
-    writeLine(call.out, titles, csv);
-    for (int row = 0; row < listing->rows.rowCount(); ++row) {
-        QStringList cells;
-        for (const GridColumn& column : listing->columns) {
-            cells << GridCell::text(column, listing->rows.value(row, column.field));
-        }
-        writeLine(call.out, cells, csv);
-    }
-    writeLine(call.out, listing->footer, csv);
+    writeCliGrid(call.out, listing->columns, listing->rows, listing->footer, csv);
     return CliOk;
 }

@@ -25,7 +25,9 @@ QString usage()
            levelCommandUsage() + frontDeskCommandUsage() + generateCommandUsage() +
            shiftCommandUsage() + listCommandUsage() +
            memberBatchUsage() + memberMaintenanceUsage() + pointsCommandUsage() +
-           clockCommandUsage() + salaryCommandUsage() + incomeYearCommandUsage();
+           clockCommandUsage() + salaryCommandUsage() + incomeYearCommandUsage() +
+           reminderCommandUsage() + memberDetailListUsage() + reportCommandUsage() +
+           yearlyReportUsage() + usersCommandUsage() + maintenanceCommandUsage();
 }
 
 int runInit(CliCall& call)
@@ -215,6 +217,22 @@ int main(int argc, char** argv)
         code = runIncomeYearCommand(call);
     } else if (command == QStringLiteral("list")) {
         code = runListCommand(call);
+    } else if (command == QStringLiteral("lunar")) {
+        code = runLunarCommand(call);
+    } else if (command == QStringLiteral("remind")) {
+        code = runRemindCommand(call);
+    } else if (command == QStringLiteral("report")) {
+        code = runReportCommand(call);
+    } else if (command == QStringLiteral("users")) {
+        code = runUsersCommand(call);
+    } else if (command == QStringLiteral("restore")) {
+        code = runRestoreCommand(call);
+    } else if (command == QStringLiteral("compact")) {
+        code = runCompactCommand(call);
+    } else if (command == QStringLiteral("clear")) {
+        code = runClearCommand(call);
+    } else if (command == QStringLiteral("initialise")) {
+        code = runInitialiseCommand(call);
     }
     if (code == CliUsage) {
         err << usage();

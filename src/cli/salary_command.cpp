@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/export/grid_cell.h"
 #include "core/export/grid_footer.h"
 #include "core/staff/salary_sheet_service.h"
@@ -8,33 +9,6 @@
 #include "core/store/installation.h"
 
 namespace {
-
-// RFC 4180: a field with a comma, quote or line break goes in quotes, its
-// quotes doubled; lines end in CRLF.
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-void writeLine(QTextStream& out, const QStringList& fields, bool csv)
-{
-    if (!csv) {
-        out << fields.join(QLatin1Char('\t')) << '\n';
-        return;
-    }
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString& field : fields) {
-        cells << csvField(field);
-    }
-    out << cells.join(QLatin1Char(',')) << "\r\n";
-}
 
 std::optional<int> number(const QString& text, int from, int to)
 {
@@ -104,17 +78,17 @@ int runSalaryCommand(CliCall& call)
         for (const GridColumn& column : columns) {
             titles << column.title;
         }
-        writeLine(call.out, titles, true);
+        writeCliLine(call.out, titles, true);
     }
     for (int row = 0; row < sheet->rowCount(); ++row) {
         QStringList cells;
         for (const GridColumn& column : columns) {
             cells << GridCell::text(column, sheet->value(row, column.field));
         }
-        writeLine(call.out, cells, csv);
+        writeCliLine(call.out, cells, csv);
     }
     if (csv) {
-        writeLine(call.out, GridFooter::texts(columns, SalarySheetService::footer(), *sheet), true);
+        writeCliLine(call.out, GridFooter::texts(columns, SalarySheetService::footer(), *sheet), true);
     }
     return CliOk;
 }

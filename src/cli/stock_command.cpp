@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/common/date_texts.h"
 #include "core/export/grid_cell.h"
 #include "core/stock/stock_document_kind.h"
@@ -10,38 +11,6 @@
 #include "core/store/installation.h"
 
 namespace {
-
-// RFC 4180: a field with a comma, quote or line break goes in quotes, its
-// quotes doubled; lines end in CRLF.
-QString csvField(const QString& text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-void writeCsvLine(QTextStream& out, const QStringList& fields)
-{
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString& field : fields) {
-        cells << csvField(field);
-    }
-    out << cells.join(QLatin1Char(',')) << "\r\n";
-}
-
-std::optional<QDate> dateArgument(const QString& text)
-{
-    if (const std::optional<QDate> date = DateTexts::parseDate(text)) {
-        return date;
-    }
-    const QDate iso = QDate::fromString(text, Qt::ISODate);
-    return iso.isValid() ? std::optional<QDate>(iso) : std::nullopt;
-}
 
 bool openDatabase(const CliCall& call, Database& database)
 {
@@ -151,8 +120,8 @@ int runReport(CliCall& call)
     if (from.isEmpty() || to.isEmpty() || field.isEmpty() != !hasValue) {
         return CliUsage;
     }
-    const std::optional<QDate> fromDate = dateArgument(from);
-    const std::optional<QDate> toDate = dateArgument(to);
+    const std::optional<QDate> fromDate = cliDate(from);
+    const std::optional<QDate> toDate = cliDate(to);
     if (!fromDate || !toDate) {
         call.err << "stock: dates are written yyyy/MM/dd\n";
         return CliFailed;
@@ -176,13 +145,13 @@ int runReport(CliCall& call)
     for (const GridColumn& column : table->columns) {
         titles << column.title;
     }
-    writeCsvLine(call.out, titles);
+    writeCliLine(call.out, titles, true);
     for (int row = 0; row < table->rows.rowCount(); ++row) {
         QStringList cells;
         for (const GridColumn& column : table->columns) {
             cells << GridCell::text(column, table->rows.value(row, column.field));
         }
-        writeCsvLine(call.out, cells);
+        writeCliLine(call.out, cells, true);
     }
     return CliOk;
 }

@@ -16,7 +16,12 @@ TempInstallation::TempInstallation(QDateTime now)
     m_valid = m_context->database().open(installation.databasePath(), Database::CreateIfMissing);
     if (!m_valid) {
         qWarning() << "database:" << m_context->database().errorString();
+        return;
     }
+    // A shop past its first login: the operation guide, shipped to show
+    // after login, stays away unless a test asks for it.
+    Sysconfig config = m_context->sysconfig();
+    m_valid = config.writeBool(SysconfigKeys::FormAutoClose::operationguide, true);
 }
 
 TempInstallation::~TempInstallation() = default;

@@ -95,6 +95,14 @@ QString text(const GridColumn& column, const QVariant& cell)
 
 QString numberText(const Decimal& value, int places)
 {
+    if (places == GridColumn::BareCents) {
+        QString text = numberText(value, 2);
+        const qsizetype zero = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+        if (text.mid(zero, 2) == QLatin1String("0.")) {
+            text.remove(zero, 1);
+        }
+        return text;
+    }
     if (places < 0) {
         return value.toString();
     }

@@ -20,7 +20,8 @@ std::optional<Decimal> number(GridKind kind, const QVariant& cell);
 QString text(const GridColumn& column, const QVariant& cell);
 
 // The value with exactly `places` decimals, halves to the even neighbour
-// (12.5 at 2 is "12.50"); the shortest text for places below 0.
+// (12.5 at 2 is "12.50"); GridColumn::BareCents as 2 without the 0 before
+// the point (".50"); the shortest text for other places below 0.
 QString numberText(const Decimal& value, int places);
 
 }  // namespace GridCell

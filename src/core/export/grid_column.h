@@ -27,8 +27,12 @@ struct GridColumn {
     GridKind kind = GridKind::Text;
     bool visible = true;
     // Money shown with exactly this many decimals ("#0.00" is 2); -1 for
-    // the shortest text.
+    // the shortest text; BareCents for "#.#0".
     int decimals = -1;
+
+    // decimals of money shown as "#.#0": two decimals and no digit before
+    // the point below 1 (12.5 shows "12.50", 0.5 shows ".50").
+    static constexpr int BareCents = -2;
 
     static GridColumn text(QString field, QString title)
     {

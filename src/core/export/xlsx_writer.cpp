@@ -27,6 +27,9 @@ Refusal notWritten(const QString& path)
 // The number format of a money column with fixed decimals ("0.00").
 QByteArray numberFormat(int decimals)
 {
+    if (decimals == GridColumn::BareCents) {
+        return QByteArrayLiteral("#.00");
+    }
     if (decimals <= 0) {
         return QByteArrayLiteral("0");
     }
@@ -58,7 +61,8 @@ Result<> XlsxWriter::write(const QString& path, const GridColumns& columns, cons
             continue;
         }
         lxw_format* format = nullptr;
-        if (column.kind == GridKind::Money && column.decimals >= 0) {
+        if (column.kind == GridKind::Money &&
+            (column.decimals >= 0 || column.decimals == GridColumn::BareCents)) {
             format = workbook_add_format(workbook);
             format_set_num_format(format, numberFormat(column.decimals).constData());
         }

@@ -8,6 +8,7 @@
 #include "core/shell/login_service.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
+#include "core/store/data_dictionary_service.h"
 
 namespace {
 
@@ -94,12 +95,7 @@ QString ShiftHandoverService::confirmTitle()
 
 Result<QStringList> ShiftHandoverService::shiftNames() const
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT Units FROM UnitOfMeasurement WHERE MTypes = ? ORDER BY rowid"));
-    query.addBindValue(QStringLiteral("班次设置"));
-    return firstColumn(query);
+    return DataDictionaryService::entriesOf(m_db, QStringLiteral("班次设置"));
 }
 
 Result<QStringList> ShiftHandoverService::nextOperators() const

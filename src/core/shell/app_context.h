@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/common/clock.h"
+#include "core/shell/operator_rights.h"
 #include "core/shell/operator_session.h"
 #include "core/shell/regional_formats.h"
 #include "core/shell/sysconfig.h"
@@ -29,6 +30,8 @@ public:
     Sysconfig sysconfig() const { return Sysconfig(m_installation.sysconfigPath()); }
 
     OperatorSession session;
+    // The session's group rights, set with the menu's after every login.
+    OperatorRights rights = OperatorRights::all();
     RefreshFlags flags;
     RegionalFormats regionalFormats;  // the user's locale while ours is in force
     QString SDID;                     // installation tag, 32 upper-case hex digits

@@ -20,6 +20,14 @@ Result<LoginCheck::Success> LoginCheck::submit(const QString& first, const QStri
                                 Field::First);
     }
     if (second.isEmpty()) {
+        // A cleared password is stored as the empty cipher text: that user
+        // logs in with the field left empty. Nobody else is counted a try.
+        if (!m_firstRun) {
+            const Result<OperatorSession> cleared = m_service.login(first, QStringLiteral(""));
+            if (cleared) {
+                return Success{*cleared, QString()};
+            }
+        }
         return Refusal::refused(QStringLiteral("对不起, 请先输入登录密码..."), Field::Second);
     }
     return m_firstRun ? setFirstRunPassword(first, second) : logIn(first, second);

@@ -8,6 +8,7 @@
 #include "core/common/result.h"
 #include "core/shell/app_context.h"
 #include "core/shell/regional_formats.h"
+#include "core/store/auto_backup_setting.h"
 
 namespace ShellLifecycle {
 
@@ -75,19 +76,14 @@ RefreshFlags readRefreshFlags(const Sysconfig& config)
 BackupOutcome runAutoBackup(AppContext& context)
 {
     BackupOutcome outcome;
-    QString folder;
-    {
-        Sysconfig config = context.sysconfig();
-        using namespace SysconfigKeys::BasicConfiguration;
-        if (!config.readBool(AutoBackup, true)) {
-            return outcome;
-        }
-        folder = config.readString(AutoBackupPath);
+    const AutoBackupSetting setting =
+        AutoBackupSetting::read(context.sysconfig(), context.installation());
+    if (!setting.enabled) {
+        return outcome;
     }
     outcome.attempted = true;
-    // The Windows default "D:" names no folder here: use our own Backup folder.
-    if (folder.isEmpty() || folder == QStringLiteral("D:")) {
-        folder = context.installation().defaultBackupFolder();
+    const QString folder = setting.folder;
+    if (folder == QDir::toNativeSeparators(context.installation().defaultBackupFolder())) {
         QDir().mkpath(folder);
     }
     outcome.message = QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！");

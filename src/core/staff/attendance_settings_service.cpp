@@ -9,6 +9,7 @@
 #include "core/common/decimal.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
+#include "core/store/data_dictionary_service.h"
 
 namespace {
 
@@ -60,19 +61,7 @@ Result<GridRows> AttendanceSettingsService::shifts() const
 
 Result<QStringList> AttendanceSettingsService::shiftNames() const
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT Units FROM UnitOfMeasurement WHERE MTypes = ? ORDER BY rowid"));
-    query.addBindValue(QStringLiteral("班次设置"));
-    if (!query.exec()) {
-        return Refusal::error(query.lastError().text());
-    }
-    QStringList names;
-    while (query.next()) {
-        names.append(query.value(0).toString());
-    }
-    return names;
+    return DataDictionaryService::entriesOf(m_db, QStringLiteral("班次设置"));
 }
 
 Result<> AttendanceSettingsService::add(const ShiftForm& form) const

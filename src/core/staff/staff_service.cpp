@@ -10,6 +10,7 @@
 #include "core/common/decimal.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
+#include "core/store/data_dictionary_service.h"
 
 namespace {
 
@@ -180,19 +181,7 @@ Result<StaffForm> StaffService::byUid(const QString& uid) const
 
 Result<QStringList> StaffService::dictionary(const QString& category) const
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT Units FROM UnitOfMeasurement WHERE MTypes = ? ORDER BY rowid"));
-    query.addBindValue(category);
-    if (!query.exec()) {
-        return Refusal::error(query.lastError().text());
-    }
-    QStringList entries;
-    while (query.next()) {
-        entries.append(query.value(0).toString());
-    }
-    return entries;
+    return DataDictionaryService::entriesOf(m_db, category);
 }
 
 Result<QStringList> StaffService::departments() const

@@ -9,6 +9,7 @@
 #include "core/stock/product_catalog.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
+#include "core/store/data_dictionary_service.h"
 
 namespace {
 
@@ -280,17 +281,9 @@ Result<> ProductService::remove(const QString& code) const
 
 Result<QStringList> ProductService::units() const
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT Units FROM UnitOfMeasurement WHERE MTypes = ? ORDER BY rowid"));
-    query.addBindValue(QStringLiteral("计量单位"));
-    if (!query.exec()) {
-        return storeError(QStringLiteral("计量单位读取失败!"), query);
-    }
-    QStringList units;
-    while (query.next()) {
-        units.append(query.value(0).toString());
+    Result<QStringList> units = DataDictionaryService::entriesOf(m_db, QStringLiteral("计量单位"));
+    if (!units) {
+        return Refusal::error(QStringLiteral("计量单位读取失败!\n") + units.refusal().message);
     }
     return units;
 }

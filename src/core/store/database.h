@@ -12,7 +12,7 @@ struct MigrationStep;
 // is not a database of this system is refused.
 class Database {
 public:
-    static constexpr int CurrentSchemaVersion = 4;
+    static constexpr int CurrentSchemaVersion = 5;
 
     enum OpenMode { OpenExisting, CreateIfMissing };
 

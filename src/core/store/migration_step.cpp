@@ -24,5 +24,6 @@ QList<MigrationStep> MigrationStep::builtIn()
     return {{1, loadScript(1), &insertSeedRows},
             {2, loadScript(2), nullptr},
             {3, loadScript(3), nullptr},
-            {4, loadScript(4), nullptr}};
+            {4, loadScript(4), nullptr},
+            {5, loadScript(5), nullptr}};
 }

@@ -1,6 +1,7 @@
 #include "gui/frontdesk/member_consumer_query.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "core/frontdesk/consumption_queries.h"

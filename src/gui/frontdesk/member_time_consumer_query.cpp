@@ -1,5 +1,6 @@
 #include "gui/frontdesk/member_time_consumer_query.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "core/frontdesk/consumption_queries.h"

@@ -1,5 +1,6 @@
 #include "gui/frontdesk/shift_query.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "core/frontdesk/consumption_queries.h"

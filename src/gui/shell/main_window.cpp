@@ -72,6 +72,9 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     }
     buildMenu();
     buildStatusBar();
+    // The guide after login is the menu's own entry.
+    connect(this, &MainWindow::operationGuideRequested, this,
+            [this] { openScreen(QStringLiteral("操作向导")); });
 
     auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refreshKey->setObjectName(QStringLiteral("refreshShortcut"));
@@ -152,8 +155,9 @@ void MainWindow::startSession()
 {
     m_operatorLabel->setText(m_context.session.EmployeeName);
     setWindowTitle(ShellLifecycle::windowCaption(m_context.sysconfig()));
-    refresh(false);
+    // The rights first: the refresh may open the till (CheckoutCounter).
     applyMenuRights();
+    refresh(false);
     const bool guideDone =
         m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::operationguide, true);
     if (!guideDone) {
@@ -175,7 +179,9 @@ void MainWindow::refresh(bool fromKey)
     const RefreshService::Refreshed refreshed = RefreshService(m_context).refresh(fromKey);
     m_readerStatusLabel->setText(refreshed.readerStatus);
     m_frontDesk->applySettings();
-    if (refreshed.flags.CheckoutCounter && !m_frontDeskShown) {
+    // An operator without the till's right stays at the picture, unasked.
+    if (refreshed.flags.CheckoutCounter && !m_frontDeskShown &&
+        m_context.rights.allows(FrontDeskCaption)) {
         // The menu entry keeps its caption: only the toggle changes it.
         m_frontDeskShown = true;
         m_central->setCurrentWidget(m_frontDeskPage);
@@ -208,6 +214,11 @@ void MainWindow::toggleFrontDesk()
         entry->setText(FrontDeskCaption);
         return;
     }
+    // The picture is a second door to the till: it obeys the entry's right.
+    if (const Result<> allowed = m_context.rights.require(FrontDeskCaption); !allowed) {
+        showRefusal(this, allowed.refusal());
+        return;
+    }
     m_frontDeskShown = true;
     m_central->setCurrentWidget(m_frontDeskPage);
     entry->setText(WelcomeCaption);
@@ -227,6 +238,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::applyMenuRights()
 {
+    const Result<OperatorRights> rights =
+        OperatorRights::load(m_context.database().connection(), m_context.session.DeptName);
+    m_context.rights = rights ? *rights : OperatorRights::none();
     const MenuStates states =
         menuStates(m_context.database().connection(), m_context.session.DeptName, m_actions.keys());
     for (auto it = states.enabled.cbegin(); it != states.enabled.cend(); ++it) {
@@ -261,6 +275,10 @@ void MainWindow::openScreen(const QString& caption)
     if (it->changesOperator) {
         m_operatorLabel->setText(m_context.session.EmployeeName);
         applyMenuRights();
+        // The next operator may not be allowed at the till left open.
+        if (m_frontDeskShown && !m_context.rights.allows(FrontDeskCaption)) {
+            toggleFrontDesk();
+        }
     }
 }
 

@@ -11,5 +11,7 @@ QList<ScreenEntry> allScreens()
            pointsScreens() + pointsRedemptionScreens() +
            staffScreens() +
            salaryScreens() +
-           incomeScreens();
+           incomeScreens() +
+           reminderScreens() + memberDetailListScreens() + reportScreens() +
+           systemUserScreens() + databaseScreens() + dictionaryScreens() + guideScreens();
 }

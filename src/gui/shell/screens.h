@@ -39,5 +39,14 @@ QList<ScreenEntry> pointsRedemptionScreens();
 QList<ScreenEntry> staffScreens();
 QList<ScreenEntry> salaryScreens();
 QList<ScreenEntry> incomeScreens();
+QList<ScreenEntry> reminderScreens();
+QList<ScreenEntry> memberDetailListScreens();
+QList<ScreenEntry> reportScreens();  // the rankings and the yearly tables
+QList<ScreenEntry> rankingScreens();
+QList<ScreenEntry> yearlyTableScreens();
+QList<ScreenEntry> systemUserScreens();
+QList<ScreenEntry> databaseScreens();
+QList<ScreenEntry> dictionaryScreens();
+QList<ScreenEntry> guideScreens();
 
 QList<ScreenEntry> allScreens();

@@ -58,6 +58,17 @@ QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, con
     return ask(parent, QFileDialog::AcceptOpen, caption, filter, {}, directory);
 }
 
+QString FileDialog::getExistingDirectory(QWidget* parent, const QString& caption,
+                                         const QString& directory)
+{
+    Queue& q = queue();
+    q.last = {caption, {}};
+    if (!q.names.isEmpty()) {
+        return q.names.takeFirst();
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, directory);
+}
+
 void FileDialog::setNextFileName(const QString& name)
 {
     queue().names.append(name);

@@ -1,12 +1,18 @@
 #include "gui/widgets/picture_viewer.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "gui/widgets/window_dragger.h"
+
+namespace {
+constexpr int FrameAllowance = 16;
+constexpr int TitleAllowance = 48;
+}  // namespace
 
 PictureViewer::PictureViewer(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -40,9 +46,37 @@ bool PictureViewer::setPicture(const QByteArray& bytes)
 void PictureViewer::setPicture(const QPixmap& picture)
 {
     m_picture = picture;
-    m_label->setPixmap(picture);
-    m_label->setFixedSize(picture.deviceIndependentSize().toSize());
+    const QSize natural = picture.deviceIndependentSize().toSize();
+    const QSize room = roomOnScreen();
+    if (natural.width() <= room.width() && natural.height() <= room.height()) {
+        m_label->setPixmap(picture);
+        m_label->setFixedSize(natural);
+    } else {
+        // Too large for the screen: the whole picture, smaller, aspect kept.
+        const QSize shown = natural.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        const qreal ratio = picture.devicePixelRatio();
+        // The size already keeps the aspect; scaling to it exactly avoids a
+        // second rounding.
+        QPixmap scaled =
+            picture.scaled(shown * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        m_label->setPixmap(scaled);
+        m_label->setFixedSize(shown);
+    }
     adjustSize();
+}
+
+QSize PictureViewer::roomOnScreen() const
+{
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    // Room for the window's frame and title bar around the picture.
+    return screen->availableGeometry().size() - QSize(FrameAllowance, TitleAllowance);
 }
 
 void PictureViewer::view(QWidget* parent, const QByteArray& bytes)

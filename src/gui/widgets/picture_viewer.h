@@ -6,8 +6,9 @@
 class QLabel;
 
 // "图像": a picture (a member photo) at its natural size in a window without
-// system buttons, centred on the main window. The left button drags it, a
-// double click closes it. The caller creates it, hands it the picture and
+// system buttons, centred on the main window; a picture larger than the
+// screen is shown scaled down to fit, aspect kept. The left button drags it,
+// a double click closes it. The caller creates it, hands it the picture and
 // runs it modally.
 class PictureViewer : public QDialog {
     Q_OBJECT
@@ -30,6 +31,8 @@ protected:
 
 private:
     void centreOnMainWindow();
+    // The largest picture the screen shows whole, frame included.
+    QSize roomOnScreen() const;
 
     QLabel* m_label;
     QPixmap m_picture;

@@ -76,6 +76,11 @@ void TestGridCell::numberText_data()
     QTest::newRow("half to even up") << u"0.135"_s << 2 << u"0.14"_s;
     QTest::newRow("tiny negative") << u"-0.001"_s << 2 << u"0.00"_s;
     QTest::newRow("no decimals") << u"2.5"_s << 0 << u"2"_s;
+    QTest::newRow("bare cents") << u"12.5"_s << int(GridColumn::BareCents) << u"12.50"_s;
+    QTest::newRow("bare cents below 1") << u"0.5"_s << int(GridColumn::BareCents) << u".50"_s;
+    QTest::newRow("bare cents zero") << u"0"_s << int(GridColumn::BareCents) << u".00"_s;
+    QTest::newRow("bare cents negative") << u"-0.5"_s << int(GridColumn::BareCents) << u"-.50"_s;
+    QTest::newRow("bare cents ten") << u"10.005"_s << int(GridColumn::BareCents) << u"10.00"_s;
 }
 
 void TestGridCell::numberText()

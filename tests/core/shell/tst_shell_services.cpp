@@ -6,6 +6,7 @@
 #include "core/card/card_reader.h"
 #include "core/card/simulated_card_reader.h"
 #include "core/shell/menu_rights.h"
+#include "core/shell/operator_rights.h"
 #include "core/shell/refresh_service.h"
 #include "core/shell/regional_formats.h"
 #include "core/shell/unit_info_service.h"
@@ -96,6 +97,37 @@ private slots:
         QCOMPARE(states.enabled.value(u"会员存款"_s, true), false);
         QCOMPARE(states.enabled.value(u"修改登录密码"_s, true), false);
         QCOMPARE(states.enabled.value(u"退出"_s), true);
+    }
+
+    // The services' check agrees with the menu: off only where a row says
+    // "0"; a group without rows and the super user may do all.
+    void operatorRightsFollowTheRows()
+    {
+        TempInstallation home;
+        QVERIFY(QSqlQuery(home.db()).exec(
+            u"UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND "
+            u"MenuCaptions = '数据库管理'"_s));
+        const Result<OperatorRights> cashier = OperatorRights::load(home.db(), u"收银员"_s);
+        QVERIFY(cashier.ok());
+        QVERIFY(!cashier->allows(u"数据库管理"_s));
+        QVERIFY(cashier->allows(u"会员存款"_s));
+        QVERIFY(cashier->allows(u"没有这一项"_s));
+        const Result<> refused = cashier->require(u"数据库管理"_s);
+        QVERIFY(refused.isRefused());
+        QCOMPARE(refused.refusal().message, u"当前用户无此权限!"_s);
+        QCOMPARE(refused.refusal().timeoutMs, 5000);
+        QVERIFY(cashier->require(u"会员存款"_s).ok());
+
+        for (const QString& group : {u"新组"_s, u"超级用户"_s}) {
+            const Result<OperatorRights> all = OperatorRights::load(home.db(), group);
+            QVERIFY(all.ok());
+            QVERIFY(all->allows(u"数据库管理"_s));
+        }
+        QVERIFY(!OperatorRights::none().allows(u"会员存款"_s));
+        QVERIFY(OperatorRights::all().require(u"数据库管理"_s).ok());
+
+        QVERIFY(QSqlQuery(home.db()).exec(u"UPDATE UserRights SET Rights = 'x'"_s));
+        QVERIFY(OperatorRights::load(home.db(), u"收银员"_s).isError());
     }
 
     void unitInfoLoad()

@@ -562,7 +562,7 @@ private slots:
         Database database(u"upgrade4"_s);
         QVERIFY2(database.open(home.context().installation().databasePath()),
                  qPrintable(database.errorString()));
-        QCOMPARE(database.schemaVersion(), 4);
+        QCOMPARE(database.schemaVersion(), Database::CurrentSchemaVersion);
         QSqlQuery again(database.connection());
         QVERIFY(again.exec(u"SELECT SCode, AfterWork, EndMoment FROM AttendanceDetailsTemp"_s));
         QVERIFY(again.next());
@@ -576,6 +576,58 @@ private slots:
             "'PointCashback_Behavior_QueryDate')"_s));
         QVERIFY(again.next());
         QCOMPARE(again.value(0).toInt(), 5);
+    }
+
+    // Version 5 adds indexes only: a version-4 file gets them on opening, its
+    // rows untouched, and the birthday query can use the expression index.
+    void reportIndexesFromVersion5()
+    {
+        const QStringList indexes{u"ConsumerRecord_QueryDate_Member"_s,
+                                  u"ConsumerRecordList_QueryDate_Product"_s,
+                                  u"Deposit_querydate_MemberNO_Cash"_s,
+                                  u"Prepaid_QueryDate_Amounts1_Times1"_s,
+                                  u"ConsumerTimeRecord_QueryDate_CardName1_CTimes"_s,
+                                  u"CustomerInfo_Balance"_s,
+                                  u"CustomerInfo_Budget1"_s,
+                                  u"CustomerInfo_BirthdayMonthDay"_s,
+                                  u"ChangingCardRecord_NewCard"_s,
+                                  u"DepositRanking_MemberNO"_s,
+                                  u"MemberBirthdayReminder_CardsName1"_s,
+                                  u"MemberConsumerRanking_MemberCode"_s,
+                                  u"PointsAdd_TID"_s,
+                                  u"PointSetRecord_TID"_s,
+                                  u"PointSetRecord_OperatorTime"_s,
+                                  u"DetailsOfRewardAndPunishment_QueryDate"_s};
+        TempInstallation home;
+        QSqlQuery query(home.db());
+        for (const QString& index : indexes) {
+            QVERIFY2(query.exec(u"DROP INDEX "_s + index), qPrintable(index));
+        }
+        QVERIFY(query.exec(u"INSERT INTO CustomerInfo (CardsName1, Birthday1) "
+                           "VALUES ('A1', '1990/03/07')"_s));
+        QVERIFY(query.exec(u"UPDATE SchemaVersion SET Version = 4"_s));
+        home.context().database().close();
+
+        Database database(u"upgrade5"_s);
+        QVERIFY2(database.open(home.context().installation().databasePath()),
+                 qPrintable(database.errorString()));
+        QCOMPARE(database.schemaVersion(), 5);
+        QSqlQuery again(database.connection());
+        QVERIFY(again.exec(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                           "AND name IN ('%1')"_s.arg(indexes.join(u"', '"_s))));
+        QVERIFY(again.next());
+        QCOMPARE(again.value(0).toInt(), indexes.size());
+        QVERIFY(again.exec(u"EXPLAIN QUERY PLAN SELECT CardsName1 FROM CustomerInfo "
+                           "WHERE substr(Birthday1, 6, 5) BETWEEN '03/01' AND '03/31'"_s));
+        QString plan;
+        while (again.next()) {
+            plan += again.value(3).toString();
+        }
+        QVERIFY2(plan.contains(u"CustomerInfo_BirthdayMonthDay"_s), qPrintable(plan));
+        QVERIFY(again.exec(u"SELECT CardsName1 FROM CustomerInfo "
+                           "WHERE substr(Birthday1, 6, 5) = '03/07'"_s));
+        QVERIFY(again.next());
+        QCOMPARE(again.value(0).toString(), u"A1"_s);
     }
 
     void seedRows()

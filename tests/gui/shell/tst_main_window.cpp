@@ -8,6 +8,7 @@
 
 #include "core/shell/login_service.h"
 #include "core/store/database.h"
+#include "gui/shell/main_menu.h"
 #include "gui/shell/main_window.h"
 #include "gui/widgets/input_box.h"
 #include "gui/widgets/message_box.h"
@@ -55,8 +56,15 @@ private slots:
                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q));
         QVERIFY(window.menuAction(QStringLiteral("修改登录密码"))->isEnabled());
         QVERIFY(!window.menuAction(QStringLiteral("经营状况"))->isVisible());
-        // A screen that is not part of this build is never offered.
-        QVERIFY(!window.menuAction(QStringLiteral("会员生日提醒"))->isEnabled());
+        // Every entry offered opens something: no menu entry is left without its screen.
+        for (const MainMenu& menu : mainMenuLayout()) {
+            for (const MainMenuEntry& entry : menu.entries) {
+                if (!entry.hidden) {
+                    QVERIFY2(window.menuAction(entry.caption)->isEnabled(),
+                             qPrintable(entry.caption));
+                }
+            }
+        }
     }
 
     void menuRightsDisableEntries()

@@ -1,7 +1,9 @@
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include "gui/widgets/picture_viewer.h"
@@ -55,6 +57,40 @@ private slots:
         QCOMPARE(picture->toolTip(), u"提示: 点击可拖动, 双击可关闭."_s);
         QVERIFY(!(viewer.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(viewer.windowFlags() & Qt::WindowSystemMenuHint));
+    }
+
+    void scalesAPictureLargerThanTheScreenDown_data()
+    {
+        QTest::addColumn<QSize>("factor");  // the picture in screen sizes, percent
+        QTest::newRow("wider") << QSize(400, 50);
+        QTest::newRow("taller") << QSize(60, 500);
+        QTest::newRow("both") << QSize(300, 250);
+    }
+
+    void scalesAPictureLargerThanTheScreenDown()
+    {
+        QFETCH(QSize, factor);
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        const QSize natural(screen.width() * factor.width() / 100,
+                            screen.height() * factor.height() / 100);
+        PictureViewer viewer;
+        QVERIFY(viewer.setPicture(jpeg(natural)));
+        viewer.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QLabel* picture = CHILD(QLabel, &viewer, u"pictureLabel"_s);
+        const QSize shown = picture->size();
+        QCOMPARE(viewer.size(), shown);
+        QCOMPARE(picture->pixmap().deviceIndependentSize().toSize(), shown);
+        QVERIFY2(shown.width() <= screen.width() && shown.height() <= screen.height(),
+                 qPrintable(u"%1x%2"_s.arg(shown.width()).arg(shown.height())));
+        // Fitted, not shrunk further: one side takes nearly the whole screen.
+        QVERIFY(shown.width() > screen.width() * 9 / 10 ||
+                shown.height() > screen.height() * 8 / 10);
+        const qint64 crossError =
+            qint64(shown.width()) * natural.height() - qint64(shown.height()) * natural.width();
+        QVERIFY2(qAbs(crossError) <= qMax(natural.width(), natural.height()), "aspect changed");
+        // The picture itself is kept whole.
+        QCOMPARE(viewer.picture().size(), natural);
     }
 
     void refusesBytesThatAreNoPicture_data()

@@ -1,0 +1,6 @@
+#include "gui/shell/screens.h"
+
+QList<ScreenEntry> reportScreens()
+{
+    return rankingScreens() + yearlyTableScreens();
+}

@@ -1,0 +1,660 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QUuid>
+
+#include "core/shell/sysconfig.h"
+#include "core/store/auto_backup_setting.h"
+#include "core/store/database_maintenance.h"
+#include "support/temp_installation.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Maintenance = DatabaseMaintenance;
+
+struct Shop {
+    TempInstallation home;
+
+    void exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery query(home.db());
+        QVERIFY2(query.prepare(sql), qPrintable(query.lastError().text() + u' ' + sql));
+        for (const QVariant& value : values) {
+            query.addBindValue(value);
+        }
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text() + u' ' + sql));
+    }
+    qint64 count(const QString& table, const QString& where = {}, const QVariantList& values = {})
+    {
+        return home
+            .scalar(u"SELECT COUNT(*) FROM "_s + table +
+                        (where.isEmpty() ? QString() : u" WHERE "_s + where),
+                    values)
+            .toLongLong();
+    }
+    QStringList column(const QString& sql)
+    {
+        QStringList values;
+        QSqlQuery query(home.db());
+        if (query.exec(sql)) {
+            while (query.next()) {
+                values.append(query.value(0).toString());
+            }
+        }
+        return values;
+    }
+    // One row with the given column set and every other NOT NULL column
+    // given a value of its kind, unique by the counter.
+    void addRow(const QString& table, const QString& column = {}, const QVariant& value = {})
+    {
+        QSqlQuery info(home.db());
+        QVERIFY(info.exec(u"PRAGMA table_info(%1)"_s.arg(table)));
+        QStringList names;
+        QVariantList values;
+        while (info.next()) {
+            const QString name = info.value(u"name"_s).toString();
+            if (name == column) {
+                continue;
+            }
+            if (info.value(u"notnull"_s).toBool() && info.value(u"dflt_value"_s).isNull() &&
+                !info.value(u"pk"_s).toBool()) {
+                names.append(name);
+                ++m_counter;
+                values.append(info.value(u"type"_s).toString() == u"INTEGER"_s
+                                  ? QVariant(qint64(m_counter))
+                                  : QVariant(u"X%1"_s.arg(m_counter)));
+            }
+        }
+        if (!column.isEmpty()) {
+            names.append(column);
+            values.append(value);
+        }
+        if (names.isEmpty()) {
+            exec(u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table));
+            return;
+        }
+        exec(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(
+                 table, names.join(u", "_s), QStringList(names.size(), u"?"_s).join(u", "_s)),
+             values);
+    }
+    Maintenance service(OperatorRights rights = OperatorRights::all())
+    {
+        return Maintenance(home.context().database(), home.context().installation(), home.clock(),
+                           std::move(rights));
+    }
+    QString backupFolder() { return home.context().installation().defaultBackupFolder(); }
+    QStringList safetyCopies()
+    {
+        return QDir(backupFolder()).entryList({u"BeforeRestore_*"_s}, QDir::Files);
+    }
+
+private:
+    int m_counter = 0;
+};
+
+QStringList rowsOf(const QString& file, const QString& sql)
+{
+    const QString name = QUuid::createUuid().toString();
+    QStringList values;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql)) {
+                while (query.next()) {
+                    values.append(query.value(0).toString());
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return values;
+}
+
+void rawExec(const QString& file, const QStringList& statements)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString& sql : statements) {
+            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+}  // namespace
+
+class TestDatabaseMaintenance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startDate_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("start");
+        QTest::newRow("same day") << QDate(2014, 5, 12) << QDate(2014, 2, 12);
+        QTest::newRow("leap February") << QDate(2016, 5, 31) << QDate(2016, 2, 29);
+        QTest::newRow("plain February") << QDate(2015, 5, 31) << QDate(2015, 2, 28);
+        QTest::newRow("back over the year") << QDate(2014, 1, 15) << QDate(2013, 10, 15);
+    }
+    void startDate()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QDate, start);
+        QCOMPARE(Maintenance::defaultStartDate(today), start);
+    }
+
+    void periodClearingKeepsTheDaysAround()
+    {
+        Shop shop;
+        const QStringList dates = {u"2013/12/31"_s, u"2014/01/01"_s, u"2014/01/31"_s,
+                                   u"2014/02/01"_s, u"2014/01/31 23:59:59"_s};
+        for (const ClearedTable& table : Maintenance::periodTables()) {
+            for (const QString& date : dates) {
+                shop.addRow(table.table, table.column, date);
+            }
+        }
+        // Not a period table: its lines stay whatever their date.
+        shop.addRow(u"CustomerReturnList"_s);
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M1"_s);
+
+        const Result<ClearOutcome> done =
+            shop.service().clearPeriod(QDate(2014, 1, 1), QDate(2014, 1, 31));
+        QVERIFY2(done, qPrintable(done ? QString() : done.refusal().message));
+        QCOMPARE(done->message, u"数据清空成功!"_s);
+        QCOMPARE(done->deleted.size(), 16);
+        QCOMPARE(done->total(), 16 * 3);
+        for (const ClearedTable& table : Maintenance::periodTables()) {
+            QCOMPARE(shop.column(u"SELECT %1 FROM %2 ORDER BY 1"_s.arg(table.column, table.table)),
+                     QStringList({u"2013/12/31"_s, u"2014/02/01"_s}));
+        }
+        QCOMPARE(shop.count(u"CustomerReturnList"_s), 1);
+        QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
+    }
+
+    void periodClearingRefusesBadRanges_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("focus");
+        QTest::newRow("start after end")
+            << QDate(2014, 2, 1) << QDate(2014, 1, 31) << int(Maintenance::Field::EndDate);
+        QTest::newRow("no start") << QDate() << QDate(2014, 1, 31)
+                                  << int(Maintenance::Field::StartDate);
+    }
+    void periodClearingRefusesBadRanges()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, focus);
+        Shop shop;
+        shop.addRow(u"ConsumerRecord"_s, u"QueryDate"_s, u"2014/01/31"_s);
+        shop.addRow(u"ConsumerRecord"_s, u"QueryDate"_s, u"2014/02/01"_s);
+        const Result<ClearOutcome> done = shop.service().clearPeriod(from, to);
+        QVERIFY(done.isRefused());
+        QCOMPARE(done.refusal().message, Maintenance::StartAfterEndMessage);
+        QCOMPARE(done.refusal().focus, focus);
+        QCOMPARE(shop.count(u"ConsumerRecord"_s), 2);
+    }
+
+    void memberClearing_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("withInfoRow");
+        QTest::addColumn<qint64>("deleted");
+        QTest::newRow("member") << u"M1"_s << true << qint64(16);
+        QTest::newRow("cancelled card's history") << u"M1"_s << false << qint64(15);
+        QTest::newRow("blanks around") << u" M1 "_s << true << qint64(16);
+        QTest::newRow("quotes are a value") << u"X'OR'1'='1"_s << true << qint64(0);
+    }
+    void memberClearing()
+    {
+        QFETCH(QString, number);
+        QFETCH(bool, withInfoRow);
+        QFETCH(qint64, deleted);
+        Shop shop;
+        for (const ClearedTable& table : Maintenance::memberTables()) {
+            for (const QString& member : {u"M1"_s, u"M2"_s}) {
+                if (table.table == u"CustomerInfo"_s && member == u"M1"_s && !withInfoRow) {
+                    continue;
+                }
+                shop.addRow(table.table, table.column, member);
+            }
+        }
+        // Sale and return lines name no member: they stay.
+        shop.exec(
+            u"INSERT INTO ConsumerRecordList (SerialNO, QueryDate) VALUES ('CP1', '2014/05/12')"_s);
+        shop.exec(u"INSERT INTO CustomerReturnList (THCode, ProCode) VALUES ('TH1', 'P1')"_s);
+
+        const Result<ClearOutcome> done = shop.service().clearMember(number);
+        QVERIFY2(done, qPrintable(done ? QString() : done.refusal().message));
+        QCOMPARE(done->message, u"数据清空成功!"_s);
+        QCOMPARE(done->total(), deleted);
+        QCOMPARE(done->deleted.size(), 16);
+        for (const ClearedTable& table : Maintenance::memberTables()) {
+            QCOMPARE(shop.count(table.table, table.column + u" = 'M2'"_s), 1);
+            QCOMPARE(shop.count(table.table, table.column + u" = 'M1'"_s), deleted ? 0 : 1);
+        }
+        QCOMPARE(shop.count(u"ConsumerRecordList"_s), 1);
+        QCOMPARE(shop.count(u"CustomerReturnList"_s), 1);
+    }
+
+    void memberClearingNeedsANumber_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << u"   "_s;
+    }
+    void memberClearingNeedsANumber()
+    {
+        QFETCH(QString, number);
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s);
+        const Result<ClearOutcome> done = shop.service().clearMember(number);
+        QVERIFY(done.isRefused());
+        QCOMPARE(done.refusal().message, u"会员编号不允许为空!"_s);
+        QCOMPARE(done.refusal().focus, int(Maintenance::Field::MemberNo));
+        QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
+    }
+
+    void initialisationOnlyForAdmin_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("manager") << u"wang"_s;
+        QTest::newRow("capitalised") << u"Admin"_s;
+        QTest::newRow("nobody") << QString();
+    }
+    void initialisationOnlyForAdmin()
+    {
+        QFETCH(QString, user);
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s);
+        const Result<ClearOutcome> done = shop.service().initialise(user);
+        QVERIFY(done.isRefused());
+        QCOMPARE(done.refusal().message, u"对不起, 只有\"Admin\"用户有此数据库初始化权限!"_s);
+        QCOMPARE(done.refusal().timeoutMs, 5000);
+        QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
+    }
+
+    void initialisationClearsOnlyItsTables()
+    {
+        Shop shop;
+        const QString tag = shop.home.context().database().installationTag();
+        for (const QString& table : Maintenance::initialisationTables()) {
+            shop.addRow(table);
+        }
+        const QStringList untouched = {u"AdminInfo"_s,
+                                       u"UserRights"_s,
+                                       u"MembershipLevel"_s,
+                                       u"DepositMethod"_s,
+                                       u"RechargeWay"_s,
+                                       u"ProductType"_s,
+                                       u"MeasurementType"_s,
+                                       u"UnitOfMeasurement"_s,
+                                       u"AttendanceSet"_s,
+                                       u"ConsumerTempTable"_s,
+                                       u"AttendanceDetailsTemp"_s,
+                                       u"MonthlySalaryTemp"_s,
+                                       u"SalesYearList"_s,
+                                       u"TimeSalesYearList"_s,
+                                       u"IncomeAndExpenseItemsYearReport"_s,
+                                       u"PointsAdd"_s};
+        QHash<QString, qint64> before;
+        for (const QString& table : untouched) {
+            shop.addRow(table);
+            before.insert(table, shop.count(table));
+        }
+
+        const Result<ClearOutcome> done = shop.service().initialise(u"admin"_s);
+        QVERIFY2(done, qPrintable(done ? QString() : done.refusal().message));
+        QCOMPARE(done->message, u"数据库初始化成功!"_s);
+        QCOMPARE(done->deleted.size(), Maintenance::initialisationTables().size());
+        for (const QString& table : Maintenance::initialisationTables()) {
+            QVERIFY2(shop.count(table) == 0, qPrintable(table));
+        }
+        for (const QString& table : untouched) {
+            QVERIFY2(shop.count(table) == before.value(table), qPrintable(table));
+        }
+        QCOMPARE(shop.home.context().database().installationTag(), tag);
+        QCOMPARE(shop.home.context().database().schemaVersion(), Database::CurrentSchemaVersion);
+    }
+
+    // Every clearing is all or nothing: a statement that fails late undoes
+    // the deletes before it.
+    void failureClearsNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("stoppedTable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("initialisation, staff")
+            << u"initialise"_s << u"StaffInfo"_s << Maintenance::InitialiseFailedMessage;
+        QTest::newRow("member, last table")
+            << u"member"_s << u"Prepaid"_s << Maintenance::ClearFailedMessage;
+        QTest::newRow("period, last table")
+            << u"period"_s << u"RewardsAndPunishmentList"_s << Maintenance::ClearFailedMessage;
+    }
+    void failureClearsNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, stoppedTable);
+        QFETCH(QString, message);
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M1"_s);
+        shop.addRow(u"ConsumerRecord"_s, u"MemberCode"_s, u"M1"_s);
+        shop.exec(u"UPDATE ConsumerRecord SET QueryDate = '2014/01/05'"_s);
+        shop.addRow(u"StaffInfo"_s);
+        shop.addRow(u"Prepaid"_s, u"MemberNo1"_s, u"M1"_s);
+        shop.addRow(u"RewardsAndPunishmentList"_s, u"AddDate"_s, u"2014/01/05"_s);
+        shop.exec(
+            u"CREATE TRIGGER stop BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'stop'); END"_s.arg(
+                stoppedTable));
+
+        Maintenance service = shop.service();
+        const Result<ClearOutcome> done =
+            operation == u"initialise"_s ? service.initialise(u"admin"_s)
+            : operation == u"member"_s   ? service.clearMember(u"M1"_s)
+                                       : service.clearPeriod(QDate(2014, 1, 1), QDate(2014, 1, 31));
+        QVERIFY(done.isError());
+        QVERIFY2(done.refusal().message.startsWith(message), qPrintable(done.refusal().message));
+        QVERIFY(done.refusal().message.contains(u"stop"_s));
+        QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
+        QCOMPARE(shop.count(u"ConsumerRecord"_s), 1);
+        QCOMPARE(shop.count(stoppedTable), 1);
+        // Nothing left open: the next operation runs.
+        shop.exec(u"DROP TRIGGER stop"_s);
+        QVERIFY(service.clearMember(u"M1"_s));
+        QCOMPARE(shop.count(u"CustomerInfo"_s), 0);
+    }
+
+    void everyOperationNeedsTheRight()
+    {
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M1"_s);
+        Maintenance service = shop.service(OperatorRights::none());
+        const QString noRight = u"当前用户无此权限!"_s;
+        QCOMPARE(service.clearMember(u"M1"_s).refusal().message, noRight);
+        QCOMPARE(service.clearPeriod(QDate(2014, 1, 1), QDate(2014, 1, 2)).refusal().message,
+                 noRight);
+        QCOMPARE(service.initialise(u"admin"_s).refusal().message, noRight);
+        QCOMPARE(service.compact().refusal().message, noRight);
+        QCOMPARE(service.backup(shop.home.root() + u"/x.bak"_s).refusal().message, noRight);
+        QCOMPARE(service.restore(shop.home.root() + u"/x.bak"_s).refusal().message, noRight);
+        QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
+        QVERIFY(!QFile::exists(shop.home.root() + u"/x.bak"_s));
+    }
+
+    void backupAppendsItsSuffix()
+    {
+        QCOMPARE(Maintenance::backupFileFor(u"/tmp/a.bak"_s), u"/tmp/a.bak.bak"_s);
+        QCOMPARE(Maintenance::backupFileFor(u"/tmp/a"_s), u"/tmp/a.bak"_s);
+        QCOMPARE(Maintenance::backupFileFor(QString()), QString());
+
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M1"_s);
+        const QString file = Maintenance::backupFileFor(shop.home.root() + u"/a.bak"_s);
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file in the way");
+        old.close();
+        const Result<QString> done = shop.service().backup(file);
+        QVERIFY(done);
+        QCOMPARE(*done, u"数据库备份成功！"_s);
+        QCOMPARE(rowsOf(file, u"SELECT CardsName1 FROM CustomerInfo"_s), QStringList{u"M1"_s});
+
+        // The live file is never its own backup.
+        const QString live = shop.home.context().database().filePath();
+        const Result<QString> onto = shop.service().backup(live);
+        QVERIFY(onto.isRefused());
+        QVERIFY(onto.refusal().message.startsWith(u"对不起, 数据库备份失败, 请检查后重试！"_s));
+        QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
+
+        const Result<QString> nowhere =
+            shop.service().backup(shop.home.root() + u"/no/such/dir/b.bak"_s);
+        QVERIFY(nowhere.isError());
+        QVERIFY(nowhere.refusal().message.startsWith(u"对不起, 数据库备份失败, 请检查后重试！"_s));
+    }
+
+    void compactionKeepsTheData()
+    {
+        Shop shop;
+        shop.exec(u"BEGIN"_s);
+        for (int i = 0; i < 300; ++i) {
+            shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M%1"_s.arg(i));
+        }
+        shop.exec(u"COMMIT"_s);
+        shop.exec(u"DELETE FROM CustomerInfo WHERE CardsName1 <> 'M7'"_s);
+        const Result<QString> done = shop.service().compact();
+        QVERIFY2(done, qPrintable(done ? QString() : done.refusal().message));
+        QCOMPARE(*done, u"数据库压缩/修复成功!"_s);
+        QCOMPARE(shop.column(u"SELECT CardsName1 FROM CustomerInfo"_s), QStringList{u"M7"_s});
+        QVERIFY(shop.home.context().database().check());
+    }
+
+    void compactionFailureIsReported()
+    {
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M1"_s);
+        // VACUUM cannot run inside an open transaction.
+        shop.exec(u"BEGIN"_s);
+        const Result<QString> done = shop.service().compact();
+        QVERIFY(done.isError());
+        QVERIFY(done.refusal().message.startsWith(u"对不起, 数据库压缩/修复失败!"_s));
+        shop.exec(u"ROLLBACK"_s);
+        QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
+    }
+
+    void restoreRefusesWhatIsNotOurs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file") << u"text"_s;
+        QTest::newRow("foreign SQLite file") << u"foreign"_s;
+        QTest::newRow("other SQLite file with a version table") << u"versioned"_s;
+        QTest::newRow("newer schema") << u"newer"_s;
+        QTest::newRow("truncated backup") << u"truncated"_s;
+        QTest::newRow("missing file") << u"missing"_s;
+    }
+    void restoreRefusesWhatIsNotOurs()
+    {
+        QFETCH(QString, kind);
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"LIVE"_s);
+        const QString file = shop.home.root() + u"/chosen.bak"_s;
+        if (kind == u"text"_s) {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(QByteArray("SQLite format 3? no, a shopping list\n").repeated(200));
+        } else if (kind == u"foreign"_s) {
+            rawExec(file,
+                    {u"CREATE TABLE Notes (Text TEXT)"_s, u"INSERT INTO Notes VALUES ('x')"_s});
+        } else if (kind == u"versioned"_s) {
+            rawExec(file, {u"CREATE TABLE SchemaVersion (Version INTEGER)"_s,
+                           u"INSERT INTO SchemaVersion VALUES (1)"_s});
+        } else if (kind == u"newer"_s) {
+            QVERIFY(shop.service().backup(file));
+            rawExec(file, {u"UPDATE SchemaVersion SET Version = 99"_s});
+        } else if (kind == u"truncated"_s) {
+            shop.exec(u"BEGIN"_s);
+            for (int i = 0; i < 400; ++i) {
+                shop.addRow(u"ConsumerRecord"_s, u"MemberCode"_s, u"LIVE"_s);
+            }
+            shop.exec(u"COMMIT"_s);
+            QVERIFY(shop.service().backup(file));
+            QFile backup(file);
+            QVERIFY(backup.resize(backup.size() / 2));
+        }
+        const QString live = shop.home.context().database().filePath();
+
+        const Result<RestoreOutcome> done = shop.service().restore(file);
+        QVERIFY(done.isRefused());
+        QVERIFY2(done.refusal().message.startsWith(u"对不起, 恢复失败, 请检查后重试!\n"_s),
+                 qPrintable(done.refusal().message));
+        QCOMPARE(done.refusal().focus, int(Maintenance::Field::RestorePath));
+        QVERIFY(shop.home.context().database().isOpen());
+        QCOMPARE(shop.column(u"SELECT CardsName1 FROM CustomerInfo"_s), QStringList{u"LIVE"_s});
+        QVERIFY(shop.safetyCopies().isEmpty());
+        QVERIFY(!QFile::exists(live + u".restoring"_s));
+        // The live file still takes writes.
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"AFTER"_s);
+    }
+
+    // The live log holds rows the backup lacks, and a reader keeps the log
+    // from being folded into the file: none of them may reach the restored
+    // file, and the safety copy keeps them.
+    void restoreReplacesEvenUnfoldedRows()
+    {
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"OLD"_s);
+        const QString backup = shop.home.root() + u"/a.bak"_s;
+        QVERIFY(shop.service().backup(backup));
+        const QString live = shop.home.context().database().filePath();
+
+        const QString readerName = u"reader"_s;
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(u"QSQLITE"_s, readerName);
+            reader.setDatabaseName(live);
+            QVERIFY(reader.open());
+            QSqlQuery read(reader);
+            QVERIFY(read.exec(u"BEGIN"_s));
+            QVERIFY(read.exec(u"SELECT COUNT(*) FROM CustomerInfo"_s));
+            QVERIFY(read.next());
+
+            shop.exec(u"PRAGMA wal_autocheckpoint=0"_s);
+            shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"NEW1"_s);
+            shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"NEW2"_s);
+            QVERIFY(QFileInfo(live + u"-wal"_s).size() > 0);
+
+            shop.home.clock().set(QDateTime(QDate(2014, 5, 12), QTime(10, 11, 12)));
+            const Result<RestoreOutcome> done = shop.service().restore(backup);
+            QVERIFY2(done, qPrintable(done ? QString() : done.refusal().message));
+            QCOMPARE(done->message, u"成功恢复数据！"_s);
+            QCOMPARE(done->safetyCopy,
+                     QDir(shop.backupFolder()).filePath(u"BeforeRestore_20140512101112.bak"_s));
+            QVERIFY(read.exec(u"ROLLBACK"_s));
+        }
+        QSqlDatabase::removeDatabase(readerName);
+
+        QVERIFY(shop.home.context().database().isOpen());
+        QCOMPARE(shop.column(u"SELECT CardsName1 FROM CustomerInfo ORDER BY 1"_s),
+                 QStringList{u"OLD"_s});
+        QVERIFY(shop.home.context().database().check());
+        const QString safety =
+            QDir(shop.backupFolder()).filePath(u"BeforeRestore_20140512101112.bak"_s);
+        QCOMPARE(rowsOf(safety, u"SELECT CardsName1 FROM CustomerInfo ORDER BY 1"_s),
+                 QStringList({u"NEW1"_s, u"NEW2"_s, u"OLD"_s}));
+        QVERIFY(!QFile::exists(live + u".restoring"_s));
+    }
+
+    // The chosen file passes the checks but cannot be brought up to date
+    // once in place: the live file as it was comes back, its newest rows too.
+    void failureAfterClosingReopensTheOldFile()
+    {
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"OLD"_s);
+        const QString backup = shop.home.root() + u"/stuck.bak"_s;
+        QVERIFY(shop.service().backup(backup));
+        rawExec(backup,
+                {u"UPDATE SchemaVersion SET Version = %1"_s.arg(Database::CurrentSchemaVersion - 1),
+                 u"CREATE TRIGGER stuck BEFORE UPDATE ON SchemaVersion BEGIN "
+                 "SELECT RAISE(ABORT, 'stuck'); END"_s});
+        shop.exec(u"PRAGMA wal_autocheckpoint=0"_s);
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"NEW"_s);
+        const QString tag = shop.home.context().database().installationTag();
+
+        const Result<RestoreOutcome> done = shop.service().restore(backup);
+        QVERIFY(done.isError());
+        QVERIFY2(done.refusal().message.startsWith(u"对不起, 恢复失败, 请检查后重试!\n"_s),
+                 qPrintable(done.refusal().message));
+        QVERIFY(shop.home.context().database().isOpen());
+        QCOMPARE(shop.column(u"SELECT CardsName1 FROM CustomerInfo ORDER BY 1"_s),
+                 QStringList({u"NEW"_s, u"OLD"_s}));
+        QCOMPARE(shop.home.context().database().installationTag(), tag);
+        QVERIFY(shop.home.context().database().check());
+    }
+
+    void restoredFileKeepsItsInstallationTag()
+    {
+        Shop other;
+        other.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"THEIRS"_s);
+        const QString theirTag = other.home.context().database().installationTag();
+        const QString backup = other.home.root() + u"/theirs.bak"_s;
+        QVERIFY(other.service().backup(backup));
+
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"OURS"_s);
+        const QString ourTag = shop.home.context().database().installationTag();
+        QVERIFY(ourTag != theirTag);
+        const Result<RestoreOutcome> first = shop.service().restore(backup);
+        QVERIFY2(first, qPrintable(first ? QString() : first.refusal().message));
+        QCOMPARE(first->installationTag, theirTag);
+        QCOMPARE(shop.home.context().database().installationTag(), theirTag);
+        QCOMPARE(shop.column(u"SELECT CardsName1 FROM CustomerInfo"_s), QStringList{u"THEIRS"_s});
+
+        // A second restore in the same second keeps the first safety copy.
+        const Result<RestoreOutcome> second = shop.service().restore(backup);
+        QVERIFY(second);
+        QVERIFY(second->safetyCopy != first->safetyCopy);
+        QCOMPARE(shop.safetyCopies().size(), 2);
+        QCOMPARE(rowsOf(first->safetyCopy, u"SELECT CardsName1 FROM CustomerInfo"_s),
+                 QStringList{u"OURS"_s});
+    }
+
+    void autoBackupShowsWhatExitDoes_data()
+    {
+        QTest::addColumn<QString>("autoBackup");  // "-": missing
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("defaultFolder");
+        QTest::newRow("fresh installation") << u"-"_s << u"-"_s << true << true;
+        QTest::newRow("old default D:") << u"1"_s << u"D:"_s << true << true;
+        QTest::newRow("switched off") << u"0"_s << u""_s << false << true;
+        QTest::newRow("own folder") << u"1"_s << u"/srv/backups"_s << true << false;
+    }
+    void autoBackupShowsWhatExitDoes()
+    {
+        QFETCH(QString, autoBackup);
+        QFETCH(QString, path);
+        QFETCH(bool, enabled);
+        QFETCH(bool, defaultFolder);
+        Shop shop;
+        using namespace SysconfigKeys::BasicConfiguration;
+        {
+            Sysconfig config = shop.home.context().sysconfig();
+            QVERIFY(config.remove(AutoBackup));
+            QVERIFY(config.remove(AutoBackupPath));
+        }
+        if (autoBackup != u"-"_s) {
+            shop.home.setConfig(AutoBackup, autoBackup);
+        }
+        if (path != u"-"_s) {
+            shop.home.setConfig(AutoBackupPath, path);
+        }
+        const Installation& installation = shop.home.context().installation();
+        const AutoBackupSetting setting =
+            AutoBackupSetting::read(shop.home.context().sysconfig(), installation);
+        QCOMPARE(setting.enabled, enabled);
+        QCOMPARE(setting.folder, defaultFolder
+                                     ? QDir::toNativeSeparators(installation.defaultBackupFolder())
+                                     : path);
+
+        // Saved back as shown, the exit reads the same.
+        Sysconfig config = shop.home.context().sysconfig();
+        QVERIFY(AutoBackupSetting::save(config, installation, setting));
+        const Sysconfig again = shop.home.context().sysconfig();
+        QCOMPARE(again.readBool(AutoBackup, !enabled), enabled);
+        QCOMPARE(again.readString(AutoBackupPath), defaultFolder ? QString() : path);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseMaintenance)
+#include "tst_database_maintenance.moc"
