@@ -138,14 +138,16 @@ void clearMember(benchmark::State& state, Shops& shops)
     int& k = shops.next("member-" + std::to_string(members));
     qint64 deleted = 0;
     for (auto _ : state) {
-        const Result<ClearOutcome> outcome = maintenance.clearMember(memberFor(members, k++, false));
+        const Result<ClearOutcome> outcome =
+            maintenance.clearMember(memberFor(members, k++, false));
         if (!outcome) {
             state.SkipWithError(outcome.refusal().message.toStdString().c_str());
             break;
         }
         deleted += outcome->total();
     }
-    state.counters["rows"] = benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+    state.counters["rows"] =
+        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
 }
 
 void clearMemberBare(benchmark::State& state, Shops& shops)
@@ -155,8 +157,8 @@ void clearMemberBare(benchmark::State& state, Shops& shops)
     if (!shop) {
         return;
     }
-    std::vector<QSqlQuery> queries = prepareDeletes(
-        shop->db(), DatabaseMaintenance::memberTables(), QStringLiteral("%1 = ?"));
+    std::vector<QSqlQuery> queries =
+        prepareDeletes(shop->db(), DatabaseMaintenance::memberTables(), QStringLiteral("%1 = ?"));
     int& k = shops.next("member-bare-" + std::to_string(members));
     qint64 deleted = 0;
     for (auto _ : state) {
@@ -165,7 +167,8 @@ void clearMemberBare(benchmark::State& state, Shops& shops)
             break;
         }
     }
-    state.counters["rows"] = benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+    state.counters["rows"] =
+        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
 }
 
 // ---- Clearing one month --------------------------------------------------------
@@ -191,7 +194,8 @@ void clearMonth(benchmark::State& state, Shops& shops)
         }
         deleted += outcome->total();
     }
-    state.counters["rows"] = benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+    state.counters["rows"] =
+        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
 }
 
 void clearMonthBare(benchmark::State& state, Shops& shops)
@@ -201,8 +205,8 @@ void clearMonthBare(benchmark::State& state, Shops& shops)
     if (!shop) {
         return;
     }
-    std::vector<QSqlQuery> queries = prepareDeletes(
-        shop->db(), DatabaseMaintenance::periodTables(), QStringLiteral("%1 >= ? AND %1 < ?"));
+    std::vector<QSqlQuery> queries = prepareDeletes(shop->db(), DatabaseMaintenance::periodTables(),
+                                                    QStringLiteral("%1 >= ? AND %1 < ?"));
     int& k = shops.next("month-bare-" + std::to_string(members));
     qint64 deleted = 0;
     for (auto _ : state) {
@@ -214,7 +218,8 @@ void clearMonthBare(benchmark::State& state, Shops& shops)
             break;
         }
     }
-    state.counters["rows"] = benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+    state.counters["rows"] =
+        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
 }
 
 // ---- Backup and compaction -------------------------------------------------------

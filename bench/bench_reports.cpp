@@ -139,23 +139,28 @@ void yearlyBare(benchmark::State& state, Shops& shops, YearlyTables::Kind kind)
     }
     QStringList sql;
     if (kind == YearlyTables::Kind::Money) {
-        sql << QStringLiteral("SELECT substr(querydate, 6, 2), sum(Cash) FROM Deposit "
-                              "WHERE querydate BETWEEN ? AND ? AND Cash > 0 GROUP BY 1")
-            << QStringLiteral("SELECT substr(QueryDate, 6, 2), sum(Amounts1) FROM Prepaid "
-                              "WHERE QueryDate BETWEEN ? AND ? GROUP BY 1")
+        sql << QStringLiteral(
+                   "SELECT substr(querydate, 6, 2), sum(Cash) FROM Deposit "
+                   "WHERE querydate BETWEEN ? AND ? AND Cash > 0 GROUP BY 1")
+            << QStringLiteral(
+                   "SELECT substr(QueryDate, 6, 2), sum(Amounts1) FROM Prepaid "
+                   "WHERE QueryDate BETWEEN ? AND ? GROUP BY 1")
             << QStringLiteral(
                    "SELECT substr(QueryDate, 6, 2), "
-                   "sum(CASE WHEN MemberCode = '-' AND MemberName = '计次消费' THEN PaidMoney END), "
+                   "sum(CASE WHEN MemberCode = '-' AND MemberName = '计次消费' THEN PaidMoney "
+                   "END), "
                    "sum(CASE WHEN MemberCode <> '-' THEN PaidMoney END), "
                    "sum(CASE WHEN MemberCode = '-' AND MemberName = '非会员制' THEN PaidMoney END) "
                    "FROM ConsumerRecord WHERE QueryDate BETWEEN ? AND ? GROUP BY 1");
     } else {
-        sql << QStringLiteral("SELECT substr(QueryDate, 6, 2), sum(Times1) FROM Prepaid "
-                              "WHERE QueryDate BETWEEN ? AND ? GROUP BY 1")
-            << QStringLiteral("SELECT substr(QueryDate, 6, 2), "
-                              "sum(CASE WHEN CardName1 <> '-' THEN CTimes END), "
-                              "sum(CASE WHEN CardName1 = '-' THEN CTimes END) "
-                              "FROM ConsumerTimeRecord WHERE QueryDate BETWEEN ? AND ? GROUP BY 1");
+        sql << QStringLiteral(
+                   "SELECT substr(QueryDate, 6, 2), sum(Times1) FROM Prepaid "
+                   "WHERE QueryDate BETWEEN ? AND ? GROUP BY 1")
+            << QStringLiteral(
+                   "SELECT substr(QueryDate, 6, 2), "
+                   "sum(CASE WHEN CardName1 <> '-' THEN CTimes END), "
+                   "sum(CASE WHEN CardName1 = '-' THEN CTimes END) "
+                   "FROM ConsumerTimeRecord WHERE QueryDate BETWEEN ? AND ? GROUP BY 1");
     }
     std::vector<QSqlQuery> queries;
     for (const QString& text : sql) {
@@ -217,25 +222,26 @@ void rankingBare(benchmark::State& state, Shops& shops, RankingKind kind)
     }
     QString sql;
     switch (kind) {
-    case RankingKind::MemberSpending:
-        sql = QStringLiteral(
-            "SELECT MemberCode, MemberName, sum(PaidMoney) AS s FROM ConsumerRecord "
-            "WHERE QueryDate BETWEEN ? AND ? AND MemberCode <> '-' GROUP BY MemberCode "
-            "ORDER BY s DESC");
-        break;
-    case RankingKind::MemberDeposits:
-        // Deposits carry no name: the member's row gives it.
-        sql = QStringLiteral(
-            "SELECT g.MemberNO, c.CName1, g.s FROM (SELECT MemberNO, sum(Cash) AS s FROM Deposit "
-            "WHERE querydate BETWEEN ? AND ? AND Cash > 0 GROUP BY MemberNO) AS g "
-            "JOIN CustomerInfo AS c ON c.CardsName1 = g.MemberNO ORDER BY g.s DESC");
-        break;
-    case RankingKind::ProductSales:
-        sql = QStringLiteral(
-            "SELECT ProCode, ProName, MeasurementUnit, sum(Qs), sum(Qs * UnitPrice) AS s "
-            "FROM ConsumerRecordList WHERE QueryDate BETWEEN ? AND ? GROUP BY ProCode "
-            "ORDER BY s DESC");
-        break;
+        case RankingKind::MemberSpending:
+            sql = QStringLiteral(
+                "SELECT MemberCode, MemberName, sum(PaidMoney) AS s FROM ConsumerRecord "
+                "WHERE QueryDate BETWEEN ? AND ? AND MemberCode <> '-' GROUP BY MemberCode "
+                "ORDER BY s DESC");
+            break;
+        case RankingKind::MemberDeposits:
+            // Deposits carry no name: the member's row gives it.
+            sql = QStringLiteral(
+                "SELECT g.MemberNO, c.CName1, g.s FROM (SELECT MemberNO, sum(Cash) AS s FROM "
+                "Deposit "
+                "WHERE querydate BETWEEN ? AND ? AND Cash > 0 GROUP BY MemberNO) AS g "
+                "JOIN CustomerInfo AS c ON c.CardsName1 = g.MemberNO ORDER BY g.s DESC");
+            break;
+        case RankingKind::ProductSales:
+            sql = QStringLiteral(
+                "SELECT ProCode, ProName, MeasurementUnit, sum(Qs), sum(Qs * UnitPrice) AS s "
+                "FROM ConsumerRecordList WHERE QueryDate BETWEEN ? AND ? GROUP BY ProCode "
+                "ORDER BY s DESC");
+            break;
     }
     QSqlQuery query = prepared(shop->db(), sql);
     const auto [from, to] = period(state);
@@ -320,34 +326,33 @@ void reminderBare(benchmark::State& state, Shops& shops, MemberReminders::Kind k
     QList<QVariantList> runs;
     const QDate day = today().date();
     switch (kind) {
-    case MemberReminders::Kind::Birthday: {
-        condition = QStringLiteral("substr(Birthday1, 6, 5) BETWEEN ? AND ?");
-        const std::optional<BirthdayWindow> window = BirthdayWindow::starting(day, 7);
-        if (!window) {
-            state.SkipWithError("no lunar date");
-            return;
+        case MemberReminders::Kind::Birthday: {
+            condition = QStringLiteral("substr(Birthday1, 6, 5) BETWEEN ? AND ?");
+            const std::optional<BirthdayWindow> window = BirthdayWindow::starting(day, 7);
+            if (!window) {
+                state.SkipWithError("no lunar date");
+                return;
+            }
+            for (const auto& [from, to] : window->monthDayRanges()) {
+                runs << QVariantList{from, to};
+            }
+            break;
         }
-        for (const auto& [from, to] : window->monthDayRanges()) {
-            runs << QVariantList{from, to};
-        }
-        break;
+        case MemberReminders::Kind::Balance:
+            condition = QStringLiteral("Balance > 0 AND Balance <= ? ORDER BY Balance");
+            runs << QVariantList{5000};
+            break;
+        case MemberReminders::Kind::Times:
+            condition = QStringLiteral("Budget1 > 0 AND Budget1 <= ? ORDER BY Budget1");
+            runs << QVariantList{3};
+            break;
+        case MemberReminders::Kind::Valid:
+            condition = QStringLiteral("Validity1 >= ? AND Validity1 <= ? ORDER BY Validity1");
+            runs << QVariantList{DateTexts::dateText(day), DateTexts::dateText(day.addDays(30))};
+            break;
     }
-    case MemberReminders::Kind::Balance:
-        condition = QStringLiteral("Balance > 0 AND Balance <= ? ORDER BY Balance");
-        runs << QVariantList{5000};
-        break;
-    case MemberReminders::Kind::Times:
-        condition = QStringLiteral("Budget1 > 0 AND Budget1 <= ? ORDER BY Budget1");
-        runs << QVariantList{3};
-        break;
-    case MemberReminders::Kind::Valid:
-        condition = QStringLiteral("Validity1 >= ? AND Validity1 <= ? ORDER BY Validity1");
-        runs << QVariantList{DateTexts::dateText(day), DateTexts::dateText(day.addDays(30))};
-        break;
-    }
-    QSqlQuery query = prepared(
-        shop->db(), QStringLiteral("SELECT %1 FROM CustomerInfo WHERE %2")
-                        .arg(fields.join(QStringLiteral(", ")), condition));
+    QSqlQuery query = prepared(shop->db(), QStringLiteral("SELECT %1 FROM CustomerInfo WHERE %2")
+                                               .arg(fields.join(QStringLiteral(", ")), condition));
     qsizetype rows = 0;
     for (auto _ : state) {
         QList<QVariant> cells;

@@ -50,25 +50,26 @@ struct HistoryShopSpec {
     QString key() const
     {
         const HistoryOptions& h = history;
-        const QString text =
-            QStringLiteral("m%1 p%2 f%3 y%4 s%5 l%6 d%7 r%8 c%9 seed%10 schema%11 history%12 "
-                           "layers%13")
-                .arg(members)
-                .arg(products)
-                .arg(h.firstDay.toString(Qt::ISODate))
-                .arg(h.years)
-                .arg(h.sales)
-                .arg(h.saleLines)
-                .arg(h.deposits)
-                .arg(h.countRecharges)
-                .arg(h.countConsumptions)
-                .arg(h.seed)
-                .arg(Database::CurrentSchemaVersion)
-                .arg(SampleHistory::Version)
-                .arg(layers);
+        const QString text = QStringLiteral(
+                                 "m%1 p%2 f%3 y%4 s%5 l%6 d%7 r%8 c%9 seed%10 schema%11 history%12 "
+                                 "layers%13")
+                                 .arg(members)
+                                 .arg(products)
+                                 .arg(h.firstDay.toString(Qt::ISODate))
+                                 .arg(h.years)
+                                 .arg(h.sales)
+                                 .arg(h.saleLines)
+                                 .arg(h.deposits)
+                                 .arg(h.countRecharges)
+                                 .arg(h.countConsumptions)
+                                 .arg(h.seed)
+                                 .arg(Database::CurrentSchemaVersion)
+                                 .arg(SampleHistory::Version)
+                                 .arg(layers);
         return QStringLiteral("history-m%1-y%2-").arg(members).arg(layers * h.years) +
-               QString::fromLatin1(
-                   QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+               QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1)
+                                       .toHex()
+                                       .left(12));
     }
 };
 

@@ -1,12 +1,10 @@
-#include <QFileInfo>
-
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/cli_table.h"
 #include "core/export/grid_cell.h"
 #include "core/export/grid_footer.h"
 #include "core/reports/income_year_report.h"
 #include "core/store/database.h"
-#include "core/store/installation.h"
 
 QString incomeYearCommandUsage()
 {
@@ -17,26 +15,19 @@ QString incomeYearCommandUsage()
 
 int runIncomeYearCommand(CliCall& call)
 {
-    QStringList args = call.arguments;
-    const bool csv = args.removeAll(QStringLiteral("--csv")) > 0;
-    if (args.size() != 1) {
+    CliOptions options({QStringLiteral("--csv")}, {});
+    if (!options.read(call.arguments) || options.words().size() != 1) {
         return CliUsage;
     }
+    const QStringList& args = options.words();
     bool isYear = false;
     const int year = args.at(0).toInt(&isYear);
     if (!isYear || args.at(0).size() != 4 || year < 1) {
         call.err << "income-year: YEAR takes four digits\n";
         return CliUsage;
     }
-    const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli-income-year"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const Result<GridRows> rows = IncomeYearReport(database.connection()).run(year);
@@ -46,6 +37,7 @@ int runIncomeYearCommand(CliCall& call)
     }
     const GridColumns columns = IncomeYearReport::columns();
     writeCliGrid(call.out, columns, *rows,
-                 GridFooter::texts(columns, IncomeYearReport::footer(), *rows), csv);
+                 GridFooter::texts(columns, IncomeYearReport::footer(), *rows),
+                 options.has(QStringLiteral("--csv")));
     return CliOk;
 }

@@ -1,12 +1,10 @@
-#include <QFileInfo>
-
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/cli_table.h"
 #include "core/common/date_texts.h"
 #include "core/export/grid_cell.h"
 #include "core/frontdesk/consumption_queries.h"
 #include "core/store/database.h"
-#include "core/store/installation.h"
 
 namespace {
 
@@ -49,55 +47,33 @@ int runListCommand(CliCall& call)
     if (!list) {
         return CliUsage;
     }
-    QString from, to, key;
-    bool csv = false;
-    while (!args.isEmpty()) {
-        const QString option = args.takeFirst();
-        if (option == QStringLiteral("--csv")) {
-            csv = true;
-            continue;
-        }
-        if (args.isEmpty()) {
-            return CliUsage;
-        }
-        const QString value = args.takeFirst();
-        if (option == QStringLiteral("--from")) {
-            from = value;
-        } else if (option == QStringLiteral("--to")) {
-            to = value;
-        } else if (option == QStringLiteral("--member") || option == QStringLiteral("--serial")) {
-            key = value;
-        } else {
-            return CliUsage;
-        }
-    }
-    if (from.isEmpty() || to.isEmpty()) {
+    CliOptions options({QStringLiteral("--csv")},
+                       {QStringLiteral("--from"), QStringLiteral("--to"),
+                        QStringLiteral("--member"), QStringLiteral("--serial")});
+    if (!options.read(args) || !options.words().isEmpty()) {
         return CliUsage;
     }
-    const std::optional<QDate> fromDate = cliDate(from);
-    const std::optional<QDate> toDate = cliDate(to);
-    if (!fromDate || !toDate) {
-        call.err << "list: dates are written yyyy/MM/dd\n";
+    const std::optional<CliOptions::Period> period =
+        options.period(call.err, QStringLiteral("list: dates are written yyyy/MM/dd"));
+    if (!period) {
         return CliUsage;
     }
+    // The shift list takes its serial under either name.
+    const QString key = options.has(QStringLiteral("--serial"))
+                            ? options.value(QStringLiteral("--serial"))
+                            : options.value(QStringLiteral("--member"));
 
-    const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli-list"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const Result<Listing> listing = ConsumptionQueries(database.connection())
-                                        .listing(*list, ListQuery{key, *fromDate, *toDate});
+                                        .listing(*list, ListQuery{key, period->from, period->to});
     if (!listing) {
         call.err << listing.refusal().message << '\n';
         return CliFailed;
     }
-    writeCliGrid(call.out, listing->columns, listing->rows, listing->footer, csv);
+    writeCliGrid(call.out, listing->columns, listing->rows, listing->footer,
+                 options.has(QStringLiteral("--csv")));
     return CliOk;
 }

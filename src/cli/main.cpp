@@ -23,11 +23,11 @@ QString usage()
         "  version              program version\n");
     return text + cardCommandUsage() + stockCommandUsage() + memberCommandUsage() +
            levelCommandUsage() + frontDeskCommandUsage() + generateCommandUsage() +
-           shiftCommandUsage() + listCommandUsage() +
-           memberBatchUsage() + memberMaintenanceUsage() + pointsCommandUsage() +
-           clockCommandUsage() + salaryCommandUsage() + incomeYearCommandUsage() +
-           reminderCommandUsage() + memberDetailListUsage() + reportCommandUsage() +
-           yearlyReportUsage() + usersCommandUsage() + maintenanceCommandUsage();
+           shiftCommandUsage() + listCommandUsage() + memberBatchUsage() +
+           memberMaintenanceUsage() + pointsCommandUsage() + clockCommandUsage() +
+           salaryCommandUsage() + incomeYearCommandUsage() + reminderCommandUsage() +
+           memberDetailListUsage() + reportCommandUsage() + yearlyReportUsage() +
+           usersCommandUsage() + maintenanceCommandUsage();
 }
 
 int runInit(CliCall& call)

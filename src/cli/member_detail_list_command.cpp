@@ -1,4 +1,5 @@
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/cli_table.h"
 #include "core/export/grid_footer.h"
 #include "core/reports/member_detail_lists.h"
@@ -27,35 +28,14 @@ int runMemberDetailList(CliCall& call)
     if (!kind) {
         return CliUsage;
     }
-    QString from, to, member;
-    bool csv = false;
-    while (!args.isEmpty()) {
-        const QString option = args.takeFirst();
-        if (option == QStringLiteral("--csv")) {
-            csv = true;
-            continue;
-        }
-        if (args.isEmpty()) {
-            return CliUsage;
-        }
-        const QString value = args.takeFirst();
-        if (option == QStringLiteral("--from")) {
-            from = value;
-        } else if (option == QStringLiteral("--to")) {
-            to = value;
-        } else if (option == QStringLiteral("--member")) {
-            member = value;
-        } else {
-            return CliUsage;
-        }
-    }
-    if (from.isEmpty() || to.isEmpty()) {
+    CliOptions options({QStringLiteral("--csv")}, {QStringLiteral("--from"), QStringLiteral("--to"),
+                                                   QStringLiteral("--member")});
+    if (!options.read(args) || !options.words().isEmpty()) {
         return CliUsage;
     }
-    const std::optional<QDate> fromDate = cliDate(from);
-    const std::optional<QDate> toDate = cliDate(to);
-    if (!fromDate || !toDate) {
-        call.err << "list: dates are written yyyy/MM/dd\n";
+    const std::optional<CliOptions::Period> period =
+        options.period(call.err, QStringLiteral("list: dates are written yyyy/MM/dd"));
+    if (!period) {
         return CliUsage;
     }
 
@@ -64,13 +44,14 @@ int runMemberDetailList(CliCall& call)
         return CliFailed;
     }
     const Result<GridRows> rows =
-        MemberDetailLists(database.connection()).query(*kind, member, *fromDate, *toDate);
+        MemberDetailLists(database.connection())
+            .query(*kind, options.value(QStringLiteral("--member")), period->from, period->to);
     if (!rows) {
         call.err << rows.refusal().message << '\n';
         return CliFailed;
     }
     const MemberDetailList& list = MemberDetailLists::of(*kind);
     writeCliGrid(call.out, list.columns, *rows, GridFooter::texts(list.columns, list.footer, *rows),
-                 csv);
+                 options.has(QStringLiteral("--csv")));
     return CliOk;
 }

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/cli_table.h"
 #include "core/common/clock.h"
 #include "core/export/grid_footer.h"
@@ -41,22 +42,21 @@ int runLunarCommand(CliCall& call)
 
 int runRemindCommand(CliCall& call)
 {
-    QStringList args = call.arguments;
-    const bool csv = args.removeAll(QStringLiteral("--csv")) > 0;
-    const bool fill = args.removeAll(QStringLiteral("--fill")) > 0;
+    CliOptions options({QStringLiteral("--csv"), QStringLiteral("--fill")},
+                       {QStringLiteral("--today")});
+    if (!options.read(call.arguments)) {
+        return CliUsage;
+    }
     std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
-    if (const qsizetype at = args.indexOf(QStringLiteral("--today")); at >= 0) {
-        if (at + 1 >= args.size()) {
-            return CliUsage;
-        }
-        const std::optional<QDate> today = cliDate(args.at(at + 1));
+    if (options.has(QStringLiteral("--today"))) {
+        const std::optional<QDate> today = options.date(QStringLiteral("--today"));
         if (!today) {
             call.err << "remind: --today takes yyyy/MM/dd\n";
             return CliUsage;
         }
         clock = std::make_unique<FixedClock>(QDateTime(*today, QTime(12, 0)));
-        args.remove(at, 2);
     }
+    const QStringList& args = options.words();
     if (args.size() != 1) {
         return CliUsage;
     }
@@ -72,13 +72,15 @@ int runRemindCommand(CliCall& call)
     const MemberReminders reminders(database.connection(), Installation(call.home).sysconfigPath(),
                                     *clock);
     // A screen may be open: its scratch table is left alone unless asked.
-    const Result<GridRows> rows = fill ? reminders.fill(*kind) : reminders.rows(*kind);
+    const Result<GridRows> rows =
+        options.has(QStringLiteral("--fill")) ? reminders.fill(*kind) : reminders.rows(*kind);
     if (!rows) {
         call.err << rows.refusal().message << '\n';
         return CliFailed;
     }
     const GridColumns columns = MemberReminders::columns(*kind);
     writeCliGrid(call.out, columns, *rows,
-                 GridFooter::texts(columns, MemberReminders::footer(*kind), *rows), csv);
+                 GridFooter::texts(columns, MemberReminders::footer(*kind), *rows),
+                 options.has(QStringLiteral("--csv")));
     return CliOk;
 }

@@ -1,4 +1,5 @@
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/cli_table.h"
 #include "core/export/grid_footer.h"
 #include "core/reports/rankings.h"
@@ -18,22 +19,6 @@ std::optional<RankingKind> rankingKind(const QString& name)
         return RankingKind::ProductSales;
     }
     return std::nullopt;
-}
-
-// Takes "--name VALUE" out of args; empty when absent, nullopt when the
-// value is missing.
-std::optional<QString> takeOption(QStringList& args, const QString& name)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0) {
-        return QString();
-    }
-    if (at + 1 >= args.size()) {
-        return std::nullopt;
-    }
-    const QString value = args.at(at + 1);
-    args.remove(at, 2);
-    return value;
 }
 
 // With --fill the screen's own fill, its rows left in the scratch table;
@@ -75,26 +60,25 @@ int runReportCommand(CliCall& call)
     if (!kind) {
         return CliUsage;
     }
-    const bool csv = args.removeAll(QStringLiteral("--csv")) > 0;
-    const bool fill = args.removeAll(QStringLiteral("--fill")) > 0;
-    const std::optional<QString> fromText = takeOption(args, QStringLiteral("--from"));
-    const std::optional<QString> toText = takeOption(args, QStringLiteral("--to"));
-    if (!args.isEmpty() || !fromText || !toText || fromText->isEmpty() || toText->isEmpty()) {
+    CliOptions options({QStringLiteral("--csv"), QStringLiteral("--fill")},
+                       {QStringLiteral("--from"), QStringLiteral("--to")});
+    if (!options.read(args) || !options.words().isEmpty()) {
         return CliUsage;
     }
-    const std::optional<QDate> from = cliDate(*fromText);
-    const std::optional<QDate> to = cliDate(*toText);
-    if (!from || !to) {
-        call.err << "report: dates are yyyy/MM/dd\n";
+    const std::optional<CliOptions::Period> period =
+        options.period(call.err, QStringLiteral("report: dates are yyyy/MM/dd"));
+    if (!period) {
         return CliUsage;
     }
+    const bool csv = options.has(QStringLiteral("--csv"));
 
     Database database(QStringLiteral("cli-report"));
     if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     Ranking ranking(database.connection(), *kind);
-    const Result<GridRows> rows = rankingRows(ranking, fill, *from, *to);
+    const Result<GridRows> rows =
+        rankingRows(ranking, options.has(QStringLiteral("--fill")), period->from, period->to);
     if (!rows) {
         call.err << rows.refusal().message << '\n';
         return CliFailed;

@@ -1,12 +1,10 @@
-#include <QFileInfo>
-
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/cli_table.h"
 #include "core/export/grid_cell.h"
 #include "core/export/grid_footer.h"
 #include "core/staff/salary_sheet_service.h"
 #include "core/store/database.h"
-#include "core/store/installation.h"
 
 namespace {
 
@@ -32,27 +30,20 @@ QString salaryCommandUsage()
 
 int runSalaryCommand(CliCall& call)
 {
-    QStringList args = call.arguments;
-    const bool save = args.removeAll(QStringLiteral("--save")) > 0;
-    const bool csv = args.removeAll(QStringLiteral("--csv")) > 0;
-    if (args.size() != 2) {
+    CliOptions options({QStringLiteral("--save"), QStringLiteral("--csv")}, {});
+    if (!options.read(call.arguments) || options.words().size() != 2) {
         return CliUsage;
     }
+    const QStringList& args = options.words();
+    const bool csv = options.has(QStringLiteral("--csv"));
     const std::optional<int> year = number(args.at(0), 1000, 9999);
     const std::optional<int> month = number(args.at(1), 1, 12);
     if (!year || !month) {
         call.err << "salary: YEAR is four digits, MONTH 1 to 12\n";
         return CliUsage;
     }
-    const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli-salary"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const SalarySheetService service(database.connection());
@@ -62,7 +53,7 @@ int runSalaryCommand(CliCall& call)
         call.err << sheet.refusal().message << '\n';
         return CliFailed;
     }
-    if (save) {
+    if (options.has(QStringLiteral("--save"))) {
         const Result<int> saved = service.save(sheetMonth.yearMonth());
         if (!saved) {
             call.err << saved.refusal().message << '\n';
@@ -88,7 +79,8 @@ int runSalaryCommand(CliCall& call)
         writeCliLine(call.out, cells, csv);
     }
     if (csv) {
-        writeCliLine(call.out, GridFooter::texts(columns, SalarySheetService::footer(), *sheet), true);
+        writeCliLine(call.out, GridFooter::texts(columns, SalarySheetService::footer(), *sheet),
+                     true);
     }
     return CliOk;
 }

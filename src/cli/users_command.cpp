@@ -1,4 +1,5 @@
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/cli_table.h"
 #include "core/export/grid_rows.h"
 #include "core/shell/system_user_service.h"
@@ -13,9 +14,8 @@ QString usersCommandUsage()
 
 int runUsersCommand(CliCall& call)
 {
-    QStringList args = call.arguments;
-    const bool csv = args.removeAll(QStringLiteral("--csv")) > 0;
-    if (!args.isEmpty()) {
+    CliOptions options({QStringLiteral("--csv")}, {});
+    if (!options.read(call.arguments) || !options.words().isEmpty()) {
         return CliUsage;
     }
     Database database(QStringLiteral("cli-users"));
@@ -39,6 +39,6 @@ int runUsersCommand(CliCall& call)
     for (const OperatorAccount& user : *users) {
         rows.appendRow({user.UserName, user.DeptName, user.EmployeeName});
     }
-    writeCliGrid(call.out, columns, rows, {}, csv);
+    writeCliGrid(call.out, columns, rows, {}, options.has(QStringLiteral("--csv")));
     return CliOk;
 }

@@ -1,4 +1,5 @@
 #include "cli/cli_command.h"
+#include "cli/cli_options.h"
 #include "cli/cli_table.h"
 #include "core/export/grid_footer.h"
 #include "core/reports/yearly_tables.h"
@@ -16,12 +17,11 @@ QString yearlyReportUsage()
 
 int runYearlyReport(CliCall& call)
 {
-    QStringList args = call.arguments;
-    const bool csv = args.removeAll(QStringLiteral("--csv")) > 0;
-    const bool fill = args.removeAll(QStringLiteral("--fill")) > 0;
-    if (args.size() != 2) {
+    CliOptions options({QStringLiteral("--csv"), QStringLiteral("--fill")}, {});
+    if (!options.read(call.arguments) || options.words().size() != 2) {
         return CliUsage;
     }
+    const QStringList& args = options.words();
     YearlyTables::Kind kind = YearlyTables::Kind::Money;
     if (args.at(0) == QLatin1String("yearly-counts")) {
         kind = YearlyTables::Kind::Counts;
@@ -42,7 +42,8 @@ int runYearlyReport(CliCall& call)
     }
     YearlyTables tables(database.connection(), kind);
     // Without --fill the rows are only read: an open screen keeps its own.
-    const Result<GridRows> rows = fill ? tables.fill(year) : tables.compute(year);
+    const Result<GridRows> rows =
+        options.has(QStringLiteral("--fill")) ? tables.fill(year) : tables.compute(year);
     if (!rows) {
         call.err << rows.refusal().message << '\n';
         return CliFailed;
@@ -56,6 +57,7 @@ int runYearlyReport(CliCall& call)
     for (GridFooterCell& cell : footer) {
         cell.decimals = -1;
     }
-    writeCliGrid(call.out, columns, *rows, GridFooter::texts(columns, footer, *rows), csv);
+    writeCliGrid(call.out, columns, *rows, GridFooter::texts(columns, footer, *rows),
+                 options.has(QStringLiteral("--csv")));
     return CliOk;
 }

@@ -1,28 +1,20 @@
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/shell/password_cipher.h"
 #include "core/store/database.h"
+#include "support/cli_shop.h"
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& arguments)
+// Most of these run the program without an installation, or make one
+// themselves to look at what init did.
+CliRun cli(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return CliShop::runProgram(QStringLiteral(CORVANTIS_CLI), arguments);
 }
 
 }  // namespace
@@ -35,7 +27,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString home = dir.filePath(QStringLiteral("shop"));
-        Run run = cli({QStringLiteral("init"), QStringLiteral("--home"), home});
+        CliRun run = cli({QStringLiteral("init"), QStringLiteral("--home"), home});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out.trimmed(), home);
         QVERIFY2(!run.err.contains(QStringLiteral("note:")), qPrintable(run.err));
@@ -80,13 +72,13 @@ private slots:
             if (qstrcmp(command, "backup") == 0) {
                 arguments << QStringLiteral("--to") << dir.filePath(QStringLiteral("copy.bak"));
             }
-            const Run run = cli(arguments);
+            const CliRun run = cli(arguments);
             QCOMPARE(run.code, 1);
             QVERIFY(run.err.contains(QStringLiteral("no database")));
             QVERIFY(!QFile::exists(database));
         }
         // Asked for by name: a new database, and the operator is told what that means.
-        const Run run = cli({QStringLiteral("init"), QStringLiteral("--home"), dir.path()});
+        const CliRun run = cli({QStringLiteral("init"), QStringLiteral("--home"), dir.path()});
         QCOMPARE(run.code, 0);
         QVERIFY2(run.err.contains(QStringLiteral("new installation tag")), qPrintable(run.err));
         Database second(QStringLiteral("second"));
@@ -104,27 +96,22 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a database");
         file.close();
-        const Run run = cli({QStringLiteral("check"), QStringLiteral("--home"), dir.path()});
+        const CliRun run = cli({QStringLiteral("check"), QStringLiteral("--home"), dir.path()});
         QCOMPARE(run.code, 1);
         QVERIFY(!run.err.isEmpty());
     }
 
     void backupWhileAnotherConnectionWrites()
     {
-        QTemporaryDir dir;
-        QCOMPARE(cli({QStringLiteral("init"), QStringLiteral("--home"), dir.path()}).code, 0);
-        Database open(QStringLiteral("running"));
-        QVERIFY(open.open(dir.filePath(QStringLiteral("DataBase/SoftBase.mdb"))));
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), QStringLiteral("running"));
+        QVERIFY(shop.isValid());
         // A committed row and one still inside an open transaction.
-        QSqlQuery(open.connection())
-            .exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('done')"));
-        Transaction pending(open.connection());
-        QSqlQuery(open.connection())
-            .exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('pending')"));
+        shop.exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('done')"));
+        Transaction pending(shop.db());
+        shop.exec(QStringLiteral("INSERT INTO Deposit (MemberNO) VALUES ('pending')"));
 
-        const QString target = dir.filePath(QStringLiteral("copy.bak"));
-        const Run run = cli({QStringLiteral("backup"), QStringLiteral("--home"), dir.path(),
-                             QStringLiteral("--to"), target});
+        const QString target = shop.path(QStringLiteral("copy.bak"));
+        const CliRun run = shop.run({QStringLiteral("backup"), QStringLiteral("--to"), target});
         QCOMPARE(run.code, 0);
         Database copy(QStringLiteral("copy"));
         QVERIFY(copy.open(target));
@@ -140,7 +127,7 @@ private slots:
 
     void cipherCommands()
     {
-        Run run = cli({QStringLiteral("encrypt"), QStringLiteral(" abc ")});
+        CliRun run = cli({QStringLiteral("encrypt"), QStringLiteral(" abc ")});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out.trimmed(), EncryptString(QStringLiteral("abc")).value());
         run = cli({QStringLiteral("decrypt"), EncryptString(QStringLiteral("密码")).value()});
@@ -158,7 +145,7 @@ private slots:
 
     void pinyin()
     {
-        const Run run = cli({QStringLiteral("pinyin"), QStringLiteral("朱镕基 Coca可乐")});
+        const CliRun run = cli({QStringLiteral("pinyin"), QStringLiteral("朱镕基 Coca可乐")});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out, QStringLiteral("Z镕J CocaKL\n"));
     }
@@ -182,7 +169,7 @@ private slots:
     void badArguments()
     {
         QFETCH(QStringList, arguments);
-        const Run run = cli(arguments);
+        const CliRun run = cli(arguments);
         QCOMPARE(run.code, 2);
         QVERIFY(run.err.contains(QStringLiteral("usage:")));
         QVERIFY(run.out.isEmpty());
@@ -190,7 +177,7 @@ private slots:
 
     void version()
     {
-        const Run run = cli({QStringLiteral("version")});
+        const CliRun run = cli({QStringLiteral("version")});
         QCOMPARE(run.code, 0);
         QVERIFY(run.out.startsWith(QStringLiteral("corvantis ")));
     }

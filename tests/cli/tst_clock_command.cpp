@@ -1,25 +1,12 @@
-#include <QProcess>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 // `corvantis-cli clock` (CORVANTIS_CLI) on a shop made by `init`: clocking
 // in and out, early leave only when asked for, refusals on stderr.
-
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-}  // namespace
 
 class TestClockCommand : public QObject {
     Q_OBJECT
@@ -27,24 +14,17 @@ class TestClockCommand : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_home = m_dir->filePath(u"shop"_s);
-        QCOMPARE(run({u"init"_s}).code, 0);
-        m_database = std::make_unique<Database>(u"test-clock-command"_s);
-        QVERIFY(m_database->open(Installation(m_home).databasePath()));
-        QVERIFY(QSqlQuery(m_database->connection())
-                    .exec(u"INSERT INTO StaffInfo (StaffID, StaffName, UID, Status) VALUES "
-                          "('001', '张三', '110', '在职'), ('009', '赵六', '119', '离职')"_s));
+        m_shop = std::make_unique<CliShop>(QStringLiteral(CORVANTIS_CLI), u"test-clock-command"_s);
+        QVERIFY(m_shop->isValid());
+        QVERIFY(
+            m_shop->exec(u"INSERT INTO StaffInfo (StaffID, StaffName, UID, Status) VALUES "
+                         "('001', '张三', '110', '在职'), ('009', '赵六', '119', '离职')"_s));
     }
-    void cleanup()
-    {
-        m_database.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_shop.reset(); }
 
     void noShiftClocksNothing()
     {
-        const Run done = run({u"clock"_s, u"001"_s, u"--at"_s, u"2014/05/12 09:00:00"_s});
+        const CliRun done = run({u"clock"_s, u"001"_s, u"--at"_s, u"2014/05/12 09:00:00"_s});
         QCOMPARE(done.code, 1);
         QCOMPARE(done.err, u"请先在考勤设置中添加班次!\n"_s);
         QCOMPARE(count(u"AttendanceDetails"_s), 0);
@@ -53,8 +33,8 @@ private slots:
     void nightShiftInAndEarlyOut()
     {
         addShifts();
-        Run done = run({u"clock"_s, u"001"_s, u"--at"_s, u"2014/05/13 00:30:00"_s, u"--shift"_s,
-                        u"夜班"_s, u"--operator"_s, u"甲"_s});
+        CliRun done = run({u"clock"_s, u"001"_s, u"--at"_s, u"2014/05/13 00:30:00"_s, u"--shift"_s,
+                           u"夜班"_s, u"--operator"_s, u"甲"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"上班打卡成功!\n员工编号\t001\n打卡时间\t2014/05/13 00:30:00\n"
@@ -73,12 +53,11 @@ private slots:
                  u"下班打卡成功!\n员工编号\t001\n打卡时间\t2014/05/13 05:00:00\n"
                  "说明\t上班迟到;下班早退;\n罚款\t-30\n"_s);
         QCOMPARE(count(u"AttendanceDetailsTemp"_s), 0);
-        QSqlQuery query(m_database->connection());
-        QVERIFY(query.exec(
-            u"SELECT SUM(Moneys), GROUP_CONCAT(Operator) FROM RewardsAndPunishmentList"_s));
-        QVERIFY(query.next());
-        QCOMPARE(query.value(0).toLongLong(), -6000);
-        QCOMPARE(query.value(1).toString(), u"甲,admin"_s);
+        QCOMPARE(m_shop->scalar(u"SELECT SUM(Moneys) FROM RewardsAndPunishmentList"_s).toLongLong(),
+                 -6000);
+        QCOMPARE(m_shop->scalar(u"SELECT GROUP_CONCAT(Operator) FROM RewardsAndPunishmentList"_s)
+                     .toString(),
+                 u"甲,admin"_s);
     }
 
     void refusals_data()
@@ -105,7 +84,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, err);
         addShifts();
-        const Run done = run(QStringList{u"clock"_s} + arguments);
+        const CliRun done = run(QStringList{u"clock"_s} + arguments);
         QCOMPARE(done.code, code);
         if (code == 1) {
             QCOMPARE(done.err, err);
@@ -116,30 +95,17 @@ private slots:
 private:
     void addShifts()
     {
-        QVERIFY(QSqlQuery(m_database->connection())
-                    .exec(u"INSERT INTO AttendanceSet VALUES ('早班', '09:00:00', '17:00:00', "
-                          "5000), ('夜班', '22:00:00', '06:00:00', 3000)"_s));
+        QVERIFY(
+            m_shop->exec(u"INSERT INTO AttendanceSet VALUES ('早班', '09:00:00', '17:00:00', "
+                         "5000), ('夜班', '22:00:00', '06:00:00', 3000)"_s));
     }
     int count(const QString& table)
     {
-        QSqlQuery query(m_database->connection());
-        query.exec(u"SELECT COUNT(*) FROM "_s + table);
-        query.next();
-        return query.value(0).toInt();
+        return m_shop->scalar(u"SELECT COUNT(*) FROM "_s + table).toInt();
     }
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliRun run(const QStringList& arguments) { return m_shop->run(arguments); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_database;
-    QString m_home;
+    std::unique_ptr<CliShop> m_shop;
 };
 
 QTEST_GUILESS_MAIN(TestClockCommand)

@@ -1,82 +1,36 @@
-#include <QProcess>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
+// Every generated row in one text, to compare two shops.
+QString fingerprintOf(const CliShop& shop)
+{
+    return shop
+        .scalar(
+            u"SELECT (SELECT group_concat(CardsName1 || TEL1 || CardsType1 || Levels || "
+            "CName1 || Balance || Budget1 || Points1 || Validity1, ',') FROM "
+            "CustomerInfo) || (SELECT group_concat(ProCode || ProName || PinyinCode || "
+            "Barcode || ProType || Price, ',') FROM ProductInfo) || (SELECT "
+            "group_concat(SerialNO || MemberCode || PaidMoney || CashPay, ',') FROM "
+            "ConsumerRecord) || (SELECT group_concat(SerialNO || ProCode || Qs, ',') "
+            "FROM ConsumerRecordList) || (SELECT group_concat(SerialNO || MemberNO || "
+            "AmountCash, ',') FROM Deposit)"_s)
+        .toString();
+}
 
-// An installation made by `corvantis-cli init`, its database open for reading.
-class Shop {
-public:
-    explicit Shop(const QString& name) : m_database(u"test-generate-"_s + name)
-    {
-        m_home = m_dir.filePath(u"shop"_s);
-        m_valid =
-            run({u"init"_s}).code == 0 && m_database.open(Installation(m_home).databasePath());
-    }
-
-    bool isValid() const { return m_valid; }
-
-    Run run(QStringList arguments) const
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    QVariant scalar(const QString& sql) const
-    {
-        QSqlQuery query(m_database.connection());
-        if (!query.exec(sql) || !query.next()) {
-            return {};
-        }
-        return query.value(0);
-    }
-
-    // Every generated row in one text, to compare two shops.
-    QString fingerprint() const
-    {
-        return scalar(
-                   u"SELECT (SELECT group_concat(CardsName1 || TEL1 || CardsType1 || Levels || "
-                   "CName1 || Balance || Budget1 || Points1 || Validity1, ',') FROM "
-                   "CustomerInfo) || (SELECT group_concat(ProCode || ProName || PinyinCode || "
-                   "Barcode || ProType || Price, ',') FROM ProductInfo) || (SELECT "
-                   "group_concat(SerialNO || MemberCode || PaidMoney || CashPay, ',') FROM "
-                   "ConsumerRecord) || (SELECT group_concat(SerialNO || ProCode || Qs, ',') "
-                   "FROM ConsumerRecordList) || (SELECT group_concat(SerialNO || MemberNO || "
-                   "AmountCash, ',') FROM Deposit)"_s)
-            .toString();
-    }
-
-    QString counts() const
-    {
-        return scalar(
-                   u"SELECT (SELECT COUNT(*) FROM CustomerInfo) || '/' || (SELECT COUNT(*) "
-                   "FROM ProductInfo) || '/' || (SELECT COUNT(*) FROM ConsumerRecord) || '/' || "
-                   "(SELECT COUNT(*) FROM ConsumerRecordList)"_s)
-            .toString();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_home;
-    Database m_database;
-    bool m_valid = false;
-};
+QString countsOf(const CliShop& shop)
+{
+    return shop
+        .scalar(
+            u"SELECT (SELECT COUNT(*) FROM CustomerInfo) || '/' || (SELECT COUNT(*) "
+            "FROM ProductInfo) || '/' || (SELECT COUNT(*) FROM ConsumerRecord) || '/' || "
+            "(SELECT COUNT(*) FROM ConsumerRecordList)"_s)
+        .toString();
+}
 
 const QStringList Sizes{u"generate"_s, u"--members"_s, u"40"_s,     u"--products"_s, u"30"_s,
                         u"--sales"_s,  u"300"_s,       u"--seed"_s, u"7"_s};
@@ -90,7 +44,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_shop.isValid());
-        const Run run = m_shop.run(Sizes);
+        const CliRun run = m_shop.run(Sizes);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.code, 0);
         const qint64 lines =
@@ -194,34 +148,34 @@ private slots:
 
     void checkPassesAfterwards()
     {
-        const Run run = m_shop.run({u"check"_s});
+        const CliRun run = m_shop.run({u"check"_s});
         QCOMPARE(run.code, 0);
         QVERIFY2(run.out.startsWith(u"ok"_s), qPrintable(run.out + run.err));
     }
 
     void refusesWhenNotEmpty()
     {
-        const QString before = m_shop.counts();
-        const Run run = m_shop.run({u"generate"_s, u"--members"_s, u"5"_s});
+        const QString before = countsOf(m_shop);
+        const CliRun run = m_shop.run({u"generate"_s, u"--members"_s, u"5"_s});
         QCOMPARE(run.code, 1);
         QCOMPARE(run.err, u"数据库中已有会员、商品或消费记录: 示例数据只生成到空的数据库中。\n"_s);
-        QCOMPARE(m_shop.counts(), before);
+        QCOMPARE(countsOf(m_shop), before);
     }
 
     void sameSeedSameRows()
     {
-        Shop again(u"again"_s);
+        const CliShop again(QStringLiteral(CORVANTIS_CLI), u"test-generate-again"_s);
         QVERIFY(again.isValid());
         QCOMPARE(again.run(Sizes).code, 0);
-        QCOMPARE(again.fingerprint(), m_shop.fingerprint());
+        QCOMPARE(fingerprintOf(again), fingerprintOf(m_shop));
 
-        Shop other(u"other"_s);
+        const CliShop other(QStringLiteral(CORVANTIS_CLI), u"test-generate-other"_s);
         QVERIFY(other.isValid());
         QStringList otherSeed = Sizes;
         otherSeed.last() = u"8"_s;
         QCOMPARE(other.run(otherSeed).code, 0);
-        QVERIFY(other.fingerprint() != m_shop.fingerprint());
-        QCOMPARE(other.counts().section(u'/', 0, 1), m_shop.counts().section(u'/', 0, 1));
+        QVERIFY(fingerprintOf(other) != fingerprintOf(m_shop));
+        QCOMPARE(countsOf(other).section(u'/', 0, 1), countsOf(m_shop).section(u'/', 0, 1));
     }
 
     void badArguments_data()
@@ -247,20 +201,20 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, code);
         QFETCH(QString, message);
-        Shop shop(u"bad"_s);
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-generate-bad"_s);
         QVERIFY(shop.isValid());
-        const Run run = shop.run(QStringList{u"generate"_s} + arguments);
+        const CliRun run = shop.run(QStringList{u"generate"_s} + arguments);
         QCOMPARE(run.code, code);
         if (code == 1) {
             QCOMPARE(run.err, message);
         } else {
             QVERIFY(run.err.contains(u"generate [--members N]"_s));
         }
-        QCOMPARE(shop.counts(), u"0/0/0/0"_s);
+        QCOMPARE(countsOf(shop), u"0/0/0/0"_s);
     }
 
 private:
-    Shop m_shop{u"main"_s};
+    CliShop m_shop{QStringLiteral(CORVANTIS_CLI), u"test-generate-main"_s};
 };
 
 QTEST_GUILESS_MAIN(TestGenerateCommand)

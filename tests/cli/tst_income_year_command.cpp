@@ -1,25 +1,11 @@
-#include <QProcess>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 // `corvantis-cli income-year` (CORVANTIS_CLI) on a shop made by `init`.
-
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-}  // namespace
 
 class TestIncomeYearCommand : public QObject {
     Q_OBJECT
@@ -27,26 +13,21 @@ class TestIncomeYearCommand : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_home = m_dir.filePath(u"shop"_s);
-        QCOMPARE(run({u"init"_s}).code, 0);
-        Database database(u"test-income-year"_s);
-        QVERIFY(database.open(Installation(m_home).databasePath()));
-        QSqlQuery query(database.connection());
-        QVERIFY2(query.exec(u"INSERT INTO IncomeAndExpenseItems (ItemName, IEType, DoingThing, "
-                            "Moneys, AddDate, Operator) VALUES "
-                            "('其他收入', '收入', '张三', 50000, '2016/01/01', 'admin'), "
-                            "('房租', '支出', '张三', 120000, '2016/01/31', 'admin'), "
-                            "('水电费', '支出', '张三', 30050, '2016/02/29', 'admin'), "
-                            "('其他收入', '收入', '张三', 9950, '2016/03/01', 'admin'), "
-                            "('其他收入', '收入', '张三', 100000, '2016/12/31', 'admin'), "
-                            "('房租', '支出', '张三', 80000, '2015/12/31', 'admin')"_s),
-                 qPrintable(query.lastError().text()));
+        QVERIFY(m_shop.isValid());
+        QVERIFY(
+            m_shop.exec(u"INSERT INTO IncomeAndExpenseItems (ItemName, IEType, DoingThing, "
+                        "Moneys, AddDate, Operator) VALUES "
+                        "('其他收入', '收入', '张三', 50000, '2016/01/01', 'admin'), "
+                        "('房租', '支出', '张三', 120000, '2016/01/31', 'admin'), "
+                        "('水电费', '支出', '张三', 30050, '2016/02/29', 'admin'), "
+                        "('其他收入', '收入', '张三', 9950, '2016/03/01', 'admin'), "
+                        "('其他收入', '收入', '张三', 100000, '2016/12/31', 'admin'), "
+                        "('房租', '支出', '张三', 80000, '2015/12/31', 'admin')"_s));
     }
 
     void plain()
     {
-        const Run done = run({u"income-year"_s, u"2016"_s});
+        const CliRun done = run({u"income-year"_s, u"2016"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"月份\t收入\t支出\n"
@@ -67,7 +48,7 @@ private slots:
 
     void csv()
     {
-        const Run done = run({u"income-year"_s, u"--csv"_s, u"2015"_s});
+        const CliRun done = run({u"income-year"_s, u"--csv"_s, u"2015"_s});
         QCOMPARE(done.code, 0);
         const QStringList lines = done.out.split(u"\r\n"_s);
         QCOMPARE(lines.size(), 15);  // titles, twelve months, footer, the empty rest
@@ -89,7 +70,7 @@ private slots:
     void badArguments()
     {
         QFETCH(QStringList, arguments);
-        const Run done = run(arguments);
+        const CliRun done = run(arguments);
         QCOMPARE(done.code, 2);
         QVERIFY(done.out.isEmpty());
         QVERIFY(done.err.contains(u"usage"_s));
@@ -98,24 +79,17 @@ private slots:
     void noShop()
     {
         QTemporaryDir empty;
-        const Run done = run({u"income-year"_s, u"2016"_s}, empty.filePath(u"none"_s));
+        const CliRun done = CliShop::runProgram(
+            QStringLiteral(CORVANTIS_CLI),
+            {u"income-year"_s, u"2016"_s, u"--home"_s, empty.filePath(u"none"_s)});
         QCOMPARE(done.code, 1);
         QVERIFY(done.out.isEmpty());
     }
 
 private:
-    Run run(QStringList arguments, const QString& home = {})
-    {
-        arguments << u"--home"_s << (home.isEmpty() ? m_home : home);
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliRun run(const QStringList& arguments) { return m_shop.run(arguments); }
 
-    QTemporaryDir m_dir;
-    QString m_home;
+    CliShop m_shop{QStringLiteral(CORVANTIS_CLI), u"test-income-year"_s};
 };
 
 QTEST_GUILESS_MAIN(TestIncomeYearCommand)

@@ -1,108 +1,53 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include "core/shell/single_instance.h"
 #include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
+// A shop made by `corvantis-cli init` keeps no connection open (an empty
+// connection name): a restore replaces the file under any connection kept
+// open, so every look at the file opens its own.
+CliShop newShop()
+{
+    return CliShop(QStringLiteral(CORVANTIS_CLI), QString());
+}
 
-// A shop made by `corvantis-cli init`, two members with a deposit each.
-// Every look at the file opens its own connection: a restore replaces the
-// file under any connection kept open.
-class Shop {
-public:
-    Shop()
-    {
-        m_home = m_dir.filePath(u"shop"_s);
-        m_valid = run({u"init"_s}).code == 0 &&
-                  exec({u"INSERT INTO CustomerInfo (CardsName1) VALUES ('M1'), ('M2')"_s,
-                        u"INSERT INTO Deposit (SerialNO, MemberNO, querydate) VALUES "
-                        "('D1', 'M1', '2014/01/05'), ('D2', 'M2', '2014/02/05')"_s});
-    }
+// Two members with a deposit each.
+bool seed(const CliShop& shop)
+{
+    return shop.isValid() &&
+           shop.exec(u"INSERT INTO CustomerInfo (CardsName1) VALUES ('M1'), ('M2')"_s) &&
+           shop.exec(
+               u"INSERT INTO Deposit (SerialNO, MemberNO, querydate) VALUES "
+               "('D1', 'M1', '2014/01/05'), ('D2', 'M2', '2014/02/05')"_s);
+}
 
-    bool isValid() const { return m_valid; }
-    QString home() const { return m_home; }
-    QString file(const QString& name) const { return m_dir.filePath(name); }
+QString value(const CliShop& shop, const QString& sql)
+{
+    const QVariant found = shop.scalar(sql);
+    return found.isValid() ? found.toString() : u"<none>"_s;
+}
 
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+QString membersOf(const CliShop& shop)
+{
+    return value(
+        shop,
+        u"SELECT group_concat(CardsName1, ' ') FROM (SELECT CardsName1 FROM CustomerInfo ORDER BY 1)"_s);
+}
 
-    bool exec(const QStringList& statements)
-    {
-        bool ok = true;
-        withConnection([&](QSqlDatabase db) {
-            QSqlQuery query(db);
-            for (const QString& sql : statements) {
-                ok = ok && query.exec(sql);
-            }
-        });
-        return ok;
-    }
-
-    QString value(const QString& sql)
-    {
-        QString result = u"<none>"_s;
-        withConnection([&](QSqlDatabase db) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next()) {
-                result = query.value(0).toString();
-            }
-        });
-        return result;
-    }
-
-    QString members()
-    {
-        return value(
-            u"SELECT group_concat(CardsName1, ' ') FROM (SELECT CardsName1 FROM CustomerInfo ORDER BY 1)"_s);
-    }
-    QString deposits()
-    {
-        return value(
-            u"SELECT group_concat(SerialNO, ' ') FROM (SELECT SerialNO FROM Deposit ORDER BY 1)"_s);
-    }
-
-private:
-    template <typename F>
-    void withConnection(F use)
-    {
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-            db.setDatabaseName(Installation(m_home).databasePath());
-            if (db.open()) {
-                use(db);
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-
-    QTemporaryDir m_dir;
-    QString m_home;
-    bool m_valid = false;
-};
+QString depositsOf(const CliShop& shop)
+{
+    return value(
+        shop,
+        u"SELECT group_concat(SerialNO, ' ') FROM (SELECT SerialNO FROM Deposit ORDER BY 1)"_s);
+}
 
 }  // namespace
 
@@ -130,13 +75,13 @@ private slots:
     void badArgumentsDoNothing()
     {
         QFETCH(QStringList, arguments);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run = shop.run(arguments);
+        const CliShop shop = newShop();
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run(arguments);
         QCOMPARE(run.code, 2);
         QVERIFY(run.err.contains(u"usage:"_s));
-        QCOMPARE(shop.members(), u"M1 M2"_s);
-        QCOMPARE(shop.deposits(), u"D1 D2"_s);
+        QCOMPARE(membersOf(shop), u"M1 M2"_s);
+        QCOMPARE(depositsOf(shop), u"D1 D2"_s);
     }
 
     void clearing_data()
@@ -177,20 +122,20 @@ private slots:
         QFETCH(QString, firstLine);
         QFETCH(QString, members);
         QFETCH(QString, deposits);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run = shop.run(arguments);
+        const CliShop shop = newShop();
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run(arguments);
         QCOMPARE(run.code, code);
         QCOMPARE((code == 0 ? run.out : run.err).section(u'\n', 0, 0), firstLine);
-        QCOMPARE(shop.members(), members);
-        QCOMPARE(shop.deposits(), deposits);
+        QCOMPARE(membersOf(shop), members);
+        QCOMPARE(depositsOf(shop), deposits);
     }
 
     void clearingNamesWhatWent()
     {
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run = shop.run({u"clear"_s, u"--member"_s, u"M1"_s, u"--yes"_s});
+        const CliShop shop = newShop();
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run({u"clear"_s, u"--member"_s, u"M1"_s, u"--yes"_s});
         QCOMPARE(run.code, 0);
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 17);
@@ -201,13 +146,13 @@ private slots:
 
     void restore()
     {
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const QString backup = shop.file(u"a.bak"_s);
+        const CliShop shop = newShop();
+        QVERIFY(seed(shop));
+        const QString backup = shop.path(u"a.bak"_s);
         QCOMPARE(shop.run({u"backup"_s, u"--to"_s, backup}).code, 0);
-        QVERIFY(shop.exec({u"INSERT INTO CustomerInfo (CardsName1) VALUES ('M3')"_s}));
+        QVERIFY(shop.exec(u"INSERT INTO CustomerInfo (CardsName1) VALUES ('M3')"_s));
 
-        const Run run = shop.run({u"restore"_s, u"--from"_s, backup});
+        const CliRun run = shop.run({u"restore"_s, u"--from"_s, backup});
         QCOMPARE(run.code, 0);
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0), u"成功恢复数据！"_s);
@@ -216,7 +161,7 @@ private slots:
         QCOMPARE(QFileInfo(safety).absolutePath(),
                  QFileInfo(Installation(shop.home()).defaultBackupFolder()).absoluteFilePath());
         QVERIFY(QFileInfo(safety).fileName().startsWith(u"BeforeRestore_"_s));
-        QCOMPARE(shop.members(), u"M1 M2"_s);
+        QCOMPARE(membersOf(shop), u"M1 M2"_s);
         QCOMPARE(shop.run({u"check"_s}).code, 0);
     }
 
@@ -231,9 +176,9 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const QString file = shop.file(u"chosen.bak"_s);
+        const CliShop shop = newShop();
+        QVERIFY(seed(shop));
+        const QString file = shop.path(u"chosen.bak"_s);
         std::optional<SingleInstance> desktop;
         if (kind == u"text"_s) {
             QFile text(file);
@@ -245,14 +190,14 @@ private slots:
             desktop.emplace();
             QVERIFY(desktop->acquire());
         }
-        QVERIFY(shop.exec({u"INSERT INTO CustomerInfo (CardsName1) VALUES ('M3')"_s}));
+        QVERIFY(shop.exec(u"INSERT INTO CustomerInfo (CardsName1) VALUES ('M3')"_s));
 
-        const Run run = shop.run({u"restore"_s, u"--from"_s, file});
+        const CliRun run = shop.run({u"restore"_s, u"--from"_s, file});
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.startsWith(u"对不起, 恢复失败, 请检查后重试!\n"_s), qPrintable(run.err));
         QVERIFY(run.err.contains(reason));
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(shop.members(), u"M1 M2 M3"_s);
+        QCOMPARE(membersOf(shop), u"M1 M2 M3"_s);
         QVERIFY(QDir(Installation(shop.home()).defaultBackupFolder())
                     .entryList({u"BeforeRestore_*"_s}, QDir::Files)
                     .isEmpty());

@@ -1,12 +1,8 @@
 #include <QFile>
-#include <QProcess>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/shell/password_cipher.h"
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,77 +12,38 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
+// Two batch levels, an old member and one holding money.
+bool seed(const CliShop& shop)
+{
+    return shop.isValid() &&
+           shop.exec(
+               u"INSERT INTO MembershipLevel (CardCode, MLevel, Discount) VALUES "
+               "('T1', '批量银卡', '0.9'), ('T2', '批量金卡', '0.8')"_s) &&
+           shop.exec(
+               u"INSERT INTO CustomerInfo (CardsName1, CName1, Balance, Budget1) "
+               "VALUES ('E1', '老会员', 0, 0), ('M100', '有余额', 10000, 0)"_s);
+}
 
-class Shop {
-public:
-    Shop()
-    {
-        m_home = m_dir.filePath(u"shop"_s);
-        if (run({u"init"_s}).code != 0) {
-            return;
-        }
-        m_valid = m_database.open(Installation(m_home).databasePath());
-        QSqlQuery query(m_database.connection());
-        m_valid = m_valid &&
-                  query.exec(
-                      u"INSERT INTO MembershipLevel (CardCode, MLevel, Discount) VALUES "
-                      "('T1', '批量银卡', '0.9'), ('T2', '批量金卡', '0.8')"_s) &&
-                  query.exec(
-                      u"INSERT INTO CustomerInfo (CardsName1, CName1, Balance, Budget1) "
-                      "VALUES ('E1', '老会员', 0, 0), ('M100', '有余额', 10000, 0)"_s);
+// The numbers file handed to the program, beside the shop.
+QString numbersFile(const CliShop& shop, const QByteArray& bytes)
+{
+    const QString path = shop.path(u"numbers.txt"_s);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return {};
     }
+    out.write(bytes);
+    return path;
+}
 
-    bool isValid() const { return m_valid; }
-
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    QString file(const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(u"numbers.txt"_s);
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            return {};
-        }
-        out.write(bytes);
-        return path;
-    }
-
-    QString members()
-    {
-        QSqlQuery query(m_database.connection());
-        if (!query.exec(u"SELECT group_concat(CardsName1, ' ') FROM (SELECT CardsName1 FROM "
-                        "CustomerInfo ORDER BY CardsName1)"_s) ||
-            !query.next()) {
-            return {};
-        }
-        return query.value(0).toString();
-    }
-
-    QVariant scalar(const QString& sql)
-    {
-        QSqlQuery query(m_database.connection());
-        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_home;
-    Database m_database{u"test-member-batch"_s};
-    bool m_valid = false;
-};
+QString membersOf(const CliShop& shop)
+{
+    return shop
+        .scalar(
+            u"SELECT group_concat(CardsName1, ' ') FROM (SELECT CardsName1 FROM "
+            "CustomerInfo ORDER BY CardsName1)"_s)
+        .toString();
+}
 
 }  // namespace
 
@@ -96,18 +53,18 @@ class TestMemberBatchCommand : public QObject {
 private slots:
     void issueAndCancel()
     {
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const QString path = shop.file("\xEF\xBB\xBF a001 \r\n\r\nA002\r\nE1\r\n");
-        Run run = shop.run({u"member"_s, u"batch-issue"_s, path, u"--level"_s, u"批量银卡"_s,
-                            u"--type"_s, u"计次卡"_s, u"--valid"_s, u"2030/12/31"_s,
-                            u"--password"_s, u"123"_s, u"--operator"_s, u"收银员甲"_s});
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-member-batch"_s);
+        QVERIFY(seed(shop));
+        const QString path = numbersFile(shop, "\xEF\xBB\xBF a001 \r\n\r\nA002\r\nE1\r\n");
+        CliRun run = shop.run({u"member"_s, u"batch-issue"_s, path, u"--level"_s, u"批量银卡"_s,
+                               u"--type"_s, u"计次卡"_s, u"--valid"_s, u"2030/12/31"_s,
+                               u"--password"_s, u"123"_s, u"--operator"_s, u"收银员甲"_s});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.out,
                  u"开始批量发卡!\n发卡成功! 会员编号: A001\n发卡成功! 会员编号: A002\n"
                  "发卡失败! 会员编号: E1 已存在!\n批量发卡完成!\n"_s);
-        QCOMPARE(shop.members(), u"A001 A002 E1 M100"_s);
+        QCOMPARE(membersOf(shop), u"A001 A002 E1 M100"_s);
         QCOMPARE(shop.scalar(u"SELECT CardsType1 || '|' || Levels || '|' || Discount || '|' || "
                              "Validity1 || '|' || Operator1 || '|' || sex1 FROM CustomerInfo "
                              "WHERE CardsName1 = 'A002'"_s)
@@ -118,22 +75,22 @@ private slots:
         QVERIFY(clear.ok());
         QCOMPARE(*clear, u"123"_s);
 
-        run = shop.run({u"member"_s, u"batch-cancel"_s, shop.file("A001\nm100\nNONE\n")});
+        run = shop.run({u"member"_s, u"batch-cancel"_s, numbersFile(shop, "A001\nm100\nNONE\n")});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out,
                  u"开始批量销卡!\n销卡成功! 会员编号: A001\n"
                  "销卡失败! 会员编号: M100 卡片余额不为 0!\n"
                  "销卡失败! 会员编号: NONE 不存在!\n批量销卡完成!\n"_s);
-        QCOMPARE(shop.members(), u"A002 E1 M100"_s);
+        QCOMPARE(membersOf(shop), u"A002 E1 M100"_s);
         QCOMPARE(shop.scalar(u"SELECT COUNT(*) FROM MemberAddAndDelRecords"_s).toInt(), 0);
     }
 
     void defaults()
     {
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run = shop.run(
-            {u"member"_s, u"batch-issue"_s, shop.file("D1\n"), u"--level"_s, u"批量金卡"_s});
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-member-batch"_s);
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run({u"member"_s, u"batch-issue"_s, numbersFile(shop, "D1\n"),
+                                     u"--level"_s, u"批量金卡"_s});
         QCOMPARE(run.code, 0);
         QCOMPARE(shop.scalar(u"SELECT CardsType1 || '|' || Validity1 || '|' || Operator1 || '|' "
                              "|| pass1 FROM CustomerInfo WHERE CardsName1 = 'D1'"_s)
@@ -169,28 +126,29 @@ private slots:
         QFETCH(QStringList, options);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run =
-            shop.run(QStringList{u"member"_s, u"batch-issue"_s, shop.file(bytes)} + options);
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-member-batch"_s);
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run(
+            QStringList{u"member"_s, u"batch-issue"_s, numbersFile(shop, bytes)} + options);
         QCOMPARE(run.code, 1);
         QCOMPARE(run.out, QString());
         QCOMPARE(run.err, message + u"\n"_s);
-        QCOMPARE(shop.members(), u"E1 M100"_s);
+        QCOMPARE(membersOf(shop), u"E1 M100"_s);
     }
 
     void missingFileAndUsage()
     {
-        Shop shop;
-        QVERIFY(shop.isValid());
-        Run run = shop.run({u"member"_s, u"batch-cancel"_s, u"/nonexistent/numbers.txt"_s});
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-member-batch"_s);
+        QVERIFY(seed(shop));
+        CliRun run = shop.run({u"member"_s, u"batch-cancel"_s, u"/nonexistent/numbers.txt"_s});
         QCOMPARE(run.code, 1);
         QVERIFY(run.err.startsWith(u"对不起, 无法读取文件"_s));
-        run = shop.run({u"member"_s, u"batch-cancel"_s, shop.file("E1\n"), u"--level"_s, u"x"_s});
+        run = shop.run(
+            {u"member"_s, u"batch-cancel"_s, numbersFile(shop, "E1\n"), u"--level"_s, u"x"_s});
         QCOMPARE(run.code, 2);
         run = shop.run({u"member"_s, u"batch-issue"_s});
         QCOMPARE(run.code, 2);
-        QCOMPARE(shop.members(), u"E1 M100"_s);
+        QCOMPARE(membersOf(shop), u"E1 M100"_s);
     }
 };
 

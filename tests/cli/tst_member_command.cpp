@@ -1,32 +1,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "core/shell/sysconfig.h"
 #include "core/shell/sysconfig_keys.h"
-#include "core/store/database.h"
 #include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 // `corvantis-cli member show|deposit` and `level list` (CORVANTIS_CLI) on a
 // shop made by `init`.
-
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-}  // namespace
 
 class TestMemberCommand : public QObject {
     Q_OBJECT
@@ -44,22 +31,16 @@ private slots:
     void levelList();
 
 private:
-    Run run(QStringList arguments);
-    QVariant scalar(const QString& sql);
+    CliRun run(const QStringList& arguments) { return m_shop->run(arguments); }
+    QVariant scalar(const QString& sql) { return m_shop->scalar(sql); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_database;
-    QString m_home;
+    std::unique_ptr<CliShop> m_shop;
 };
 
 void TestMemberCommand::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_home = m_dir->filePath(u"shop"_s);
-    QCOMPARE(run({u"init"_s}).code, 0);
-    m_database = std::make_unique<Database>(u"test-member-command"_s);
-    QVERIFY(m_database->open(Installation(m_home).databasePath()));
-    QSqlQuery query(m_database->connection());
+    m_shop = std::make_unique<CliShop>(QStringLiteral(CORVANTIS_CLI), u"test-member-command"_s);
+    QVERIFY(m_shop->isValid());
     for (const QString& sql :
          {u"INSERT INTO MembershipLevel (CardCode, MLevel, Discount) VALUES "
           "('GOLD', '金卡', '0.9'), ('SILVER', '银卡', '0.95')"_s,
@@ -68,9 +49,9 @@ void TestMemberCommand::init()
           "('A1', '张三', '男', '储值/折扣卡', '金卡', '0.9', 1050, 0, 5), "
           "('C1', '王五', '女', '计次卡', '银卡', '0.95', 0, 10, 0)"_s,
           u"INSERT INTO DepositMethod (Moneys, Account) VALUES (10000, 2000), (50000, 15000)"_s}) {
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        QVERIFY(m_shop->exec(sql));
     }
-    Sysconfig config(Installation(m_home).sysconfigPath());
+    Sysconfig config(Installation(m_shop->home()).sysconfigPath());
     QVERIFY(config.writeBool(SysconfigKeys::Points::Start, true));
     QVERIFY(config.writeBool(SysconfigKeys::Points::RecordMode, true));
     QVERIFY(config.writeInteger(SysconfigKeys::Points::RecordYuan, 100));
@@ -79,32 +60,12 @@ void TestMemberCommand::init()
 
 void TestMemberCommand::cleanup()
 {
-    m_database.reset();
-    m_dir.reset();
-}
-
-Run TestMemberCommand::run(QStringList arguments)
-{
-    arguments << u"--home"_s << m_home;
-    QProcess process;
-    process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-QVariant TestMemberCommand::scalar(const QString& sql)
-{
-    QSqlQuery query(m_database->connection());
-    if (!query.exec(sql) || !query.next()) {
-        return {};
-    }
-    return query.value(0);
+    m_shop.reset();
 }
 
 void TestMemberCommand::depositPrintsMessageAndFigures()
 {
-    const Run done =
+    const CliRun done =
         run({u"member"_s, u"deposit"_s, u"a1"_s, u"650"_s, u"--operator"_s, u"小王"_s});
     QCOMPARE(done.code, 0);
     QCOMPARE(done.out,
@@ -136,7 +97,7 @@ void TestMemberCommand::refusedDepositWritesNothing()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
 
-    const Run done = run(QStringList{u"member"_s, u"deposit"_s} + arguments);
+    const CliRun done = run(QStringList{u"member"_s, u"deposit"_s} + arguments);
     QCOMPARE(done.code, 1);
     QCOMPARE(done.err, message);
     QVERIFY(done.out.isEmpty());
@@ -161,7 +122,7 @@ void TestMemberCommand::badArguments()
 {
     QFETCH(QStringList, arguments);
 
-    const Run done = run(arguments);
+    const CliRun done = run(arguments);
     QCOMPARE(done.code, 2);
     QVERIFY(done.err.contains(u"member deposit NO AMOUNT"_s));
     QCOMPARE(scalar(u"SELECT COUNT(*) FROM Deposit"_s).toInt(), 0);
@@ -170,7 +131,7 @@ void TestMemberCommand::badArguments()
 void TestMemberCommand::showLists()
 {
     QCOMPARE(run({u"member"_s, u"deposit"_s, u"A1"_s, u"100"_s}).code, 0);
-    const Run shown = run({u"member"_s, u"show"_s, u"a 1"_s});
+    const CliRun shown = run({u"member"_s, u"show"_s, u"a 1"_s});
     QCOMPARE(shown.code, 0);
     const QStringList lines = shown.out.split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines.contains(u"会员编号\tA1"_s));
@@ -180,7 +141,7 @@ void TestMemberCommand::showLists()
     QVERIFY(lines.contains(u"会员积分\t6"_s));
     QCOMPARE(lines.filter(QRegularExpression(u"^存款\t\\d{14}\t100\t120\t1\tadmin\t"_s)).size(), 1);
 
-    const Run missing = run({u"member"_s, u"show"_s, u"ZZ"_s});
+    const CliRun missing = run({u"member"_s, u"show"_s, u"ZZ"_s});
     QCOMPARE(missing.code, 1);
     QVERIFY(missing.err.contains(u"ZZ"_s));
 }
@@ -188,7 +149,7 @@ void TestMemberCommand::showLists()
 void TestMemberCommand::showJson()
 {
     QCOMPARE(run({u"member"_s, u"deposit"_s, u"A1"_s, u"500"_s}).code, 0);
-    const Run shown = run({u"member"_s, u"show"_s, u"A1"_s, u"--json"_s});
+    const CliRun shown = run({u"member"_s, u"show"_s, u"A1"_s, u"--json"_s});
     QCOMPARE(shown.code, 0);
     const QJsonObject member = QJsonDocument::fromJson(shown.out.toUtf8()).object();
     QCOMPARE(member.value(u"number"_s).toString(), u"A1"_s);
@@ -203,7 +164,7 @@ void TestMemberCommand::showJson()
 
 void TestMemberCommand::levelList()
 {
-    const Run listed = run({u"level"_s, u"list"_s});
+    const CliRun listed = run({u"level"_s, u"list"_s});
     QCOMPARE(listed.code, 0);
     QCOMPARE(listed.out,
              u"会员卡编码\t会员卡名称\t会员折扣\nGOLD\t金卡\t0.9\nSILVER\t银卡\t0.95\n"_s);

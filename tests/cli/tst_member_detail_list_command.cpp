@@ -1,26 +1,12 @@
-#include <QProcess>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 // `corvantis-cli list KIND` for the member detail lists (CORVANTIS_CLI) on a
 // shop made by `init`.
-
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-}  // namespace
 
 class TestMemberDetailListCommand : public QObject {
     Q_OBJECT
@@ -28,36 +14,30 @@ class TestMemberDetailListCommand : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_home = m_dir.filePath(u"shop"_s);
-        QCOMPARE(run({u"init"_s}).code, 0);
-        Database database(u"test-member-detail-list"_s);
-        QVERIFY(database.open(Installation(m_home).databasePath()));
-        QSqlQuery query(database.connection());
-        QVERIFY2(
-            query.exec(u"INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, "
-                       "Operator, querydate, adddatetime) VALUES "
-                       "('D1', 'A1', 10, 10, 1, 'admin', '2014/02/01', '2014/02/01 09:00:00'), "
-                       "('D2', 'A1', 0, 0, 0, 'admin', '2014/02/15', '2014/02/15 09:00:00'), "
-                       "('D3', 'A1', -3050, 0, 0, 'admin', '2014/02/20', "
-                       "'2014/02/20 09:00:00'), "
-                       "('D4', 'A1', 20, 20, 2, 'admin', '2014/02/28', '2014/02/28 09:00:00'), "
-                       "('D5', 'A2', 500, 500, 5, 'admin', '2014/03/01', "
-                       "'2014/03/01 09:00:00')"_s),
-            qPrintable(query.lastError().text()));
-        QVERIFY2(query.exec(u"INSERT INTO MemberAddAndDelRecords (CardNO, Behavior, Operator, "
-                            "ADDDate, Datetimes) VALUES "
-                            "('A1', '发卡', 'admin', '2014/02/01', '2014/02/01 08:00:00'), "
-                            "('A2', '发卡', 'ad,min', '2014/03/01', '2014/03/01 08:00:00'), "
-                            "('A1', '销卡', 'admin', '2014/03/02', '2014/03/02 08:00:00')"_s),
-                 qPrintable(query.lastError().text()));
+        QVERIFY(m_shop.isValid());
+        QVERIFY(
+            m_shop.exec(u"INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, "
+                        "Operator, querydate, adddatetime) VALUES "
+                        "('D1', 'A1', 10, 10, 1, 'admin', '2014/02/01', '2014/02/01 09:00:00'), "
+                        "('D2', 'A1', 0, 0, 0, 'admin', '2014/02/15', '2014/02/15 09:00:00'), "
+                        "('D3', 'A1', -3050, 0, 0, 'admin', '2014/02/20', "
+                        "'2014/02/20 09:00:00'), "
+                        "('D4', 'A1', 20, 20, 2, 'admin', '2014/02/28', '2014/02/28 09:00:00'), "
+                        "('D5', 'A2', 500, 500, 5, 'admin', '2014/03/01', "
+                        "'2014/03/01 09:00:00')"_s));
+        QVERIFY(
+            m_shop.exec(u"INSERT INTO MemberAddAndDelRecords (CardNO, Behavior, Operator, "
+                        "ADDDate, Datetimes) VALUES "
+                        "('A1', '发卡', 'admin', '2014/02/01', '2014/02/01 08:00:00'), "
+                        "('A2', '发卡', 'ad,min', '2014/03/01', '2014/03/01 08:00:00'), "
+                        "('A1', '销卡', 'admin', '2014/03/02', '2014/03/02 08:00:00')"_s));
     }
 
     void depositsOfOneMember()
     {
         // Typed small, both end days in; Cash 0 is a deposit.
-        const Run done = run({u"list"_s, u"deposits"_s, u"--from"_s, u"2014/02/01"_s, u"--to"_s,
-                              u"2014-02-28"_s, u"--member"_s, u"a1"_s});
+        const CliRun done = run({u"list"_s, u"deposits"_s, u"--from"_s, u"2014/02/01"_s, u"--to"_s,
+                                 u"2014-02-28"_s, u"--member"_s, u"a1"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"流水编号\t会员编号\t实收金额\t充值金额\t获得积份\t操作员\t存款日期\n"
@@ -69,8 +49,8 @@ private slots:
 
     void withdrawalsAsCsv()
     {
-        const Run done = run({u"list"_s, u"withdrawals"_s, u"--csv"_s, u"--from"_s, u"2014/01/01"_s,
-                              u"--to"_s, u"2014/12/31"_s});
+        const CliRun done = run({u"list"_s, u"withdrawals"_s, u"--csv"_s, u"--from"_s,
+                                 u"2014/01/01"_s, u"--to"_s, u"2014/12/31"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"流水编号,会员编号,提现金额,操作员,存款日期\r\n"
@@ -81,8 +61,8 @@ private slots:
 
     void cardIssuesOfEveryMember()
     {
-        const Run done = run({u"list"_s, u"open-cards"_s, u"--csv"_s, u"--from"_s, u"2014/02/01"_s,
-                              u"--to"_s, u"2014/03/02"_s});
+        const CliRun done = run({u"list"_s, u"open-cards"_s, u"--csv"_s, u"--from"_s,
+                                 u"2014/02/01"_s, u"--to"_s, u"2014/03/02"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"会员编号,发卡,操作员,发卡日期\r\n"
@@ -103,9 +83,9 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, footer);
-        const Run done = run(QStringList{u"list"_s, u"cancelled-cards"_s, u"--from"_s,
-                                         u"2014/01/01"_s, u"--to"_s, u"2014/06/30"_s} +
-                             arguments);
+        const CliRun done = run(QStringList{u"list"_s, u"cancelled-cards"_s, u"--from"_s,
+                                            u"2014/01/01"_s, u"--to"_s, u"2014/06/30"_s} +
+                                arguments);
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out, u"会员编号\t销卡\t操作员\t销卡日期\n"_s + footer + u"\n"_s);
     }
@@ -130,7 +110,7 @@ private slots:
     void badArguments()
     {
         QFETCH(QStringList, arguments);
-        const Run done = run(arguments);
+        const CliRun done = run(arguments);
         QCOMPARE(done.code, 2);
         QVERIFY(done.out.isEmpty());
         QVERIFY(done.err.contains(u"count-recharges"_s));
@@ -139,27 +119,19 @@ private slots:
     void noShop()
     {
         QTemporaryDir empty;
-        const Run done = run(
-            {u"list"_s, u"deposits"_s, u"--from"_s, u"2014/01/01"_s, u"--to"_s, u"2014/12/31"_s},
-            empty.filePath(u"none"_s));
+        const CliRun done =
+            CliShop::runProgram(QStringLiteral(CORVANTIS_CLI),
+                                {u"list"_s, u"deposits"_s, u"--from"_s, u"2014/01/01"_s, u"--to"_s,
+                                 u"2014/12/31"_s, u"--home"_s, empty.filePath(u"none"_s)});
         QCOMPARE(done.code, 1);
         QVERIFY(done.out.isEmpty());
         QVERIFY(!done.err.isEmpty());
     }
 
 private:
-    Run run(QStringList arguments, const QString& home = {})
-    {
-        arguments << u"--home"_s << (home.isEmpty() ? m_home : home);
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliRun run(const QStringList& arguments) { return m_shop.run(arguments); }
 
-    QTemporaryDir m_dir;
-    QString m_home;
+    CliShop m_shop{QStringLiteral(CORVANTIS_CLI), u"test-member-detail-list"_s};
 };
 
 QTEST_GUILESS_MAIN(TestMemberDetailListCommand)

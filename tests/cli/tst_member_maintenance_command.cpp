@@ -1,78 +1,35 @@
-#include <QProcess>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
+// An empty card, one holding money and one holding a sale.
+bool seed(const CliShop& shop)
+{
+    return shop.isValid() &&
+           shop.exec(
+               u"INSERT INTO CustomerInfo (CardsName1, CName1, Balance, Budget1, "
+               "Points1, Validity1) VALUES ('Z1', '空卡', 0, 0, 30, '2014/01/31'), "
+               "('B1', '有钱', 10000, 0, 0, '2014/08/31'), "
+               "('S1', '消费', 0, 2, 0, '2016/01/31')"_s) &&
+           shop.exec(u"INSERT INTO ConsumerRecord (SerialNO, MemberCode) VALUES ('CP1', 'S1')"_s);
+}
 
-// A shop made by `corvantis-cli init` with an empty card, one holding money
-// and one holding a sale.
-class Shop {
-public:
-    Shop()
-    {
-        m_home = m_dir.filePath(u"shop"_s);
-        if (run({u"init"_s}).code != 0) {
-            return;
-        }
-        m_valid = m_database.open(Installation(m_home).databasePath());
-        QSqlQuery query(m_database.connection());
-        m_valid = m_valid &&
-                  query.exec(
-                      u"INSERT INTO CustomerInfo (CardsName1, CName1, Balance, Budget1, "
-                      "Points1, Validity1) VALUES ('Z1', '空卡', 0, 0, 30, '2014/01/31'), "
-                      "('B1', '有钱', 10000, 0, 0, '2014/08/31'), "
-                      "('S1', '消费', 0, 2, 0, '2016/01/31')"_s) &&
-                  query.exec(
-                      u"INSERT INTO ConsumerRecord (SerialNO, MemberCode) VALUES "
-                      "('CP1', 'S1')"_s);
-    }
+QString value(const CliShop& shop, const QString& sql)
+{
+    const QVariant found = shop.scalar(sql);
+    return found.isValid() ? found.toString() : u"<none>"_s;
+}
 
-    bool isValid() const { return m_valid; }
-
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    QString value(const QString& sql)
-    {
-        QSqlQuery query(m_database.connection());
-        if (!query.exec(sql) || !query.next()) {
-            return u"<none>"_s;
-        }
-        return query.value(0).toString();
-    }
-
-    QString members()
-    {
-        return value(
-            u"SELECT group_concat(CardsName1 || ':' || Validity1, ' ') FROM (SELECT * "
-            "FROM CustomerInfo ORDER BY CardsName1)"_s);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_home;
-    Database m_database{u"test-member-maintenance-cli"_s};
-    bool m_valid = false;
-};
+QString membersOf(const CliShop& shop)
+{
+    return value(shop,
+                 u"SELECT group_concat(CardsName1 || ':' || Validity1, ' ') FROM (SELECT * "
+                 "FROM CustomerInfo ORDER BY CardsName1)"_s);
+}
 
 }  // namespace
 
@@ -133,31 +90,32 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QFETCH(QString, members);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run = shop.run(arguments);
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-member-maintenance-cli"_s);
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run(arguments);
         QCOMPARE(run.code, code);
         if (code != 2) {
             QCOMPARE(run.out, out);
             QCOMPARE(run.err, err);
         }
-        QCOMPARE(shop.members(), members);
+        QCOMPARE(membersOf(shop), members);
     }
 
     void recordsFollowAndOperatorIsKept()
     {
-        Shop shop;
-        QVERIFY(shop.isValid());
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-member-maintenance-cli"_s);
+        QVERIFY(seed(shop));
         QCOMPARE(shop.run({u"member"_s, u"change-number"_s, u"S1"_s, u"S2"_s, u"--operator"_s,
                            u"clerk"_s})
                      .code,
                  0);
-        QCOMPARE(shop.value(u"SELECT MemberCode FROM ConsumerRecord"_s), u"S2"_s);
-        QCOMPARE(shop.value(u"SELECT OriginalCard || '>' || NewCard || ':' || Operator FROM "
-                            "ChangingCardRecord"_s),
+        QCOMPARE(value(shop, u"SELECT MemberCode FROM ConsumerRecord"_s), u"S2"_s);
+        QCOMPARE(value(shop,
+                       u"SELECT OriginalCard || '>' || NewCard || ':' || Operator FROM "
+                       "ChangingCardRecord"_s),
                  u"S1>S2:clerk"_s);
         QCOMPARE(shop.run({u"member"_s, u"cancel"_s, u"Z1"_s}).code, 0);
-        QCOMPARE(shop.value(u"SELECT Behavior || ':' || Operator FROM MemberAddAndDelRecords"_s),
+        QCOMPARE(value(shop, u"SELECT Behavior || ':' || Operator FROM MemberAddAndDelRecords"_s),
                  u"销卡:admin"_s);
     }
 };

@@ -1,88 +1,49 @@
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/shell/sysconfig.h"
-#include "core/store/database.h"
 #include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-// A shop made by `corvantis-cli init` with two members, one gift and the
-// redemption rates 100/5 (cash) and 100/1 (uses), all switched on.
-class Shop {
-public:
-    Shop()
-    {
-        m_home = m_dir.filePath(u"shop"_s);
-        if (run({u"init"_s}).code != 0) {
-            return;
-        }
-        m_valid = m_database.open(Installation(m_home).databasePath());
-        QSqlQuery query(m_database.connection());
-        m_valid = m_valid &&
-                  query.exec(
-                      u"INSERT INTO CustomerInfo (CardsName1, CardsType1, Balance, Budget1, "
-                      "Points1) VALUES ('A1', '储值/折扣/计次卡', 1050, 3, 320), "
-                      "('A2', '储值/折扣卡', 0, 0, 20)"_s) &&
-                  query.exec(
-                      u"INSERT INTO PointProSet (PID, PName, Quantity, Points) "
-                      "VALUES ('G1', '保温杯', 1, 20)"_s);
-        Sysconfig config(Installation(m_home).sysconfigPath());
-        namespace P = SysconfigKeys::Points;
-        config.setString(P::CashedYuan, u"100"_s);
-        config.setString(P::CashedPoint, u"5"_s);
-        config.setString(P::TimeYuan, u"100"_s);
-        config.setString(P::TimePoint, u"1"_s);
-        config.setBool(P::Start1, true);
-        config.setBool(P::Start2, true);
-        config.setBool(P::Start3, true);
-        m_valid = m_valid && config.commit();
+// Two members, one gift and the redemption rates 100/5 (cash) and 100/1
+// (uses), all switched on.
+bool seed(const CliShop& shop)
+{
+    if (!shop.isValid() ||
+        !shop.exec(u"INSERT INTO CustomerInfo (CardsName1, CardsType1, Balance, Budget1, "
+                   "Points1) VALUES ('A1', '储值/折扣/计次卡', 1050, 3, 320), "
+                   "('A2', '储值/折扣卡', 0, 0, 20)"_s) ||
+        !shop.exec(u"INSERT INTO PointProSet (PID, PName, Quantity, Points) "
+                   "VALUES ('G1', '保温杯', 1, 20)"_s)) {
+        return false;
     }
+    Sysconfig config(Installation(shop.home()).sysconfigPath());
+    namespace P = SysconfigKeys::Points;
+    config.setString(P::CashedYuan, u"100"_s);
+    config.setString(P::CashedPoint, u"5"_s);
+    config.setString(P::TimeYuan, u"100"_s);
+    config.setString(P::TimePoint, u"1"_s);
+    config.setBool(P::Start1, true);
+    config.setBool(P::Start2, true);
+    config.setBool(P::Start3, true);
+    return config.commit();
+}
 
-    bool isValid() const { return m_valid; }
-    QString home() const { return m_home; }
-
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    QString fingerprint()
-    {
-        QSqlQuery query(m_database.connection());
-        if (!query.exec(u"SELECT group_concat(CardsName1 || ':' || Balance || ':' || Budget1 || "
-                        "':' || Points1, ' ') || ' / ' || (SELECT Quantity FROM PointProSet) || "
-                        "' / ' || (SELECT group_concat(MemberTID || ',' || Behavior || ',' || "
-                        "HowPoint || ',' || CashBack || ',' || Operator, ' ') FROM PointCashback) "
-                        "FROM CustomerInfo"_s) ||
-            !query.next()) {
-            return {};
-        }
-        return query.value(0).toString();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_home;
-    Database m_database{u"test-points-command"_s};
-    bool m_valid = false;
-};
+QString fingerprintOf(const CliShop& shop)
+{
+    return shop
+        .scalar(
+            u"SELECT group_concat(CardsName1 || ':' || Balance || ':' || Budget1 || "
+            "':' || Points1, ' ') || ' / ' || (SELECT Quantity FROM PointProSet) || "
+            "' / ' || (SELECT group_concat(MemberTID || ',' || Behavior || ',' || "
+            "HowPoint || ',' || CashBack || ',' || Operator, ' ') FROM PointCashback) "
+            "FROM CustomerInfo"_s)
+        .toString();
+}
 
 // The output without its last line, the serial, which follows the clock.
 QString withoutSerial(const QString& out)
@@ -127,15 +88,15 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, out);
         QFETCH(QString, after);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run = shop.run(QStringList{u"points"_s} + arguments);
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-points-command"_s);
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run(QStringList{u"points"_s} + arguments);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.code, 0);
         QVERIFY2(run.out.contains(QRegularExpression(u"\n流水号\t\\d{14}\n$"_s)),
                  qPrintable(run.out));
         QCOMPARE(withoutSerial(run.out), out);
-        QCOMPARE(shop.fingerprint(), after);
+        QCOMPARE(fingerprintOf(shop), after);
     }
 
     void refusals_data()
@@ -165,29 +126,29 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, code);
         QFETCH(QString, message);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const QString before = shop.fingerprint();
-        const Run run = shop.run(QStringList{u"points"_s} + arguments);
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-points-command"_s);
+        QVERIFY(seed(shop));
+        const QString before = fingerprintOf(shop);
+        const CliRun run = shop.run(QStringList{u"points"_s} + arguments);
         QCOMPARE(run.code, code);
         QCOMPARE(run.out, QString());
         if (code == 1) {
             QCOMPARE(run.err, message);
         }
-        QCOMPARE(shop.fingerprint(), before);
+        QCOMPARE(fingerprintOf(shop), before);
     }
 
     void switchedOff()
     {
-        Shop shop;
-        QVERIFY(shop.isValid());
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-points-command"_s);
+        QVERIFY(seed(shop));
         Sysconfig config(Installation(shop.home()).sysconfigPath());
         QVERIFY(config.writeBool(SysconfigKeys::Points::Start1, false));
-        const QString before = shop.fingerprint();
-        const Run run = shop.run({u"points"_s, u"cash"_s, u"A1"_s, u"300"_s});
+        const QString before = fingerprintOf(shop);
+        const CliRun run = shop.run({u"points"_s, u"cash"_s, u"A1"_s, u"300"_s});
         QCOMPARE(run.code, 1);
         QCOMPARE(run.err, u"对不起, 积分返现功能未启用!\n"_s);
-        QCOMPARE(shop.fingerprint(), before);
+        QCOMPARE(fingerprintOf(shop), before);
     }
 };
 

@@ -1,27 +1,13 @@
-#include <QProcess>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/shell/sysconfig.h"
-#include "core/store/database.h"
 #include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 // `corvantis-cli lunar` and `corvantis-cli remind` (CORVANTIS_CLI) on a shop
 // made by `init`.
-
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-}  // namespace
 
 class TestReminderCommand : public QObject {
     Q_OBJECT
@@ -29,9 +15,7 @@ class TestReminderCommand : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_home = m_dir.filePath(u"shop"_s);
-        QCOMPARE(run({u"init"_s}).code, 0);
+        QVERIFY(m_shop.isValid());
         exec(
             u"INSERT INTO CustomerInfo (CardsName1, CName1, sex1, Birthday1, Balance, Budget1, "
             "Email1, Validity1) VALUES "
@@ -43,7 +27,7 @@ private slots:
     void init()
     {
         exec(u"DELETE FROM MemberBirthdayReminder"_s);
-        Sysconfig config(Installation(m_home).sysconfigPath());
+        Sysconfig config(Installation(m_shop.home()).sysconfigPath());
         QVERIFY(config.writeString(SysconfigKeys::RemindContent::BalanceCondition, u"50"_s));
         QVERIFY(config.writeString(SysconfigKeys::RemindContent::BirthdayCondition, u"1"_s));
     }
@@ -61,14 +45,14 @@ private slots:
     {
         QFETCH(QString, date);
         QFETCH(QString, line);
-        const Run done = run({u"lunar"_s, date});
+        const CliRun done = run({u"lunar"_s, date});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out, line);
     }
 
     void balance()
     {
-        const Run done = run({u"remind"_s, u"balance"_s});
+        const CliRun done = run({u"remind"_s, u"balance"_s});
         QCOMPARE(done.code, 0);
         const QStringList lines = done.out.split(u'\n');
         QCOMPARE(lines.size(), 5);  // titles, two rows, footer, the empty rest
@@ -83,7 +67,7 @@ private slots:
     void birthdayCsvWritesNothing()
     {
         exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('X9')"_s);
-        const Run done =
+        const CliRun done =
             run({u"remind"_s, u"birthday"_s, u"--today"_s, u"2014/05/12"_s, u"--csv"_s});
         QCOMPARE(done.code, 0);
         const QStringList lines = done.out.split(u"\r\n"_s);
@@ -100,7 +84,7 @@ private slots:
     void birthdayFill()
     {
         exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('A1')"_s);
-        const Run done =
+        const CliRun done =
             run({u"remind"_s, u"birthday"_s, u"--today"_s, u"2014-05-12"_s, u"--fill"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out.count(u'\n'), 4);
@@ -111,7 +95,7 @@ private slots:
 
     void validityOnAnotherDay()
     {
-        const Run done = run({u"remind"_s, u"valid"_s, u"--today"_s, u"2014/05/13"_s});
+        const CliRun done = run({u"remind"_s, u"valid"_s, u"--today"_s, u"2014/05/13"_s});
         QCOMPARE(done.code, 0);
         const QStringList lines = done.out.split(u'\n');
         QCOMPARE(lines.size(), 4);
@@ -121,10 +105,10 @@ private slots:
 
     void badThreshold()
     {
-        Sysconfig config(Installation(m_home).sysconfigPath());
+        Sysconfig config(Installation(m_shop.home()).sysconfigPath());
         QVERIFY(config.writeString(SysconfigKeys::RemindContent::BirthdayCondition, u"1 OR 1=1"_s));
         exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('X9')"_s);
-        const Run done = run({u"remind"_s, u"birthday"_s, u"--fill"_s});
+        const CliRun done = run({u"remind"_s, u"birthday"_s, u"--fill"_s});
         QCOMPARE(done.code, 1);
         QVERIFY(done.out.isEmpty());
         QCOMPARE(done.err, u"提醒条件设置错误, 请在系统参数配置中重新设置!\n"_s);
@@ -146,41 +130,18 @@ private slots:
     void badArguments()
     {
         QFETCH(QStringList, arguments);
-        const Run done = run(arguments);
+        const CliRun done = run(arguments);
         QCOMPARE(done.code, 2);
         QVERIFY(done.out.isEmpty());
         QVERIFY(done.err.contains(u"usage"_s));
     }
 
 private:
-    void exec(const QString& sql)
-    {
-        Database database(u"test-remind"_s);
-        QVERIFY(database.open(Installation(m_home).databasePath()));
-        QSqlQuery query(database.connection());
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-    }
-    QString scalar(const QString& sql)
-    {
-        Database database(u"test-remind-read"_s);
-        if (!database.open(Installation(m_home).databasePath())) {
-            return u"cannot open"_s;
-        }
-        QSqlQuery query(database.connection());
-        return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
-    }
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    void exec(const QString& sql) { QVERIFY(m_shop.exec(sql)); }
+    QString scalar(const QString& sql) { return m_shop.scalar(sql).toString(); }
+    CliRun run(const QStringList& arguments) { return m_shop.run(arguments); }
 
-    QTemporaryDir m_dir;
-    QString m_home;
+    CliShop m_shop{QStringLiteral(CORVANTIS_CLI), u"test-remind"_s};
 };
 
 QTEST_GUILESS_MAIN(TestReminderCommand)

@@ -1,5 +1,3 @@
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -129,17 +127,11 @@ private slots:
     }
 
 private:
-    void exec(const QString& sql)
-    {
-        QSqlQuery query(m_shop->db());
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY(m_shop->exec(sql)); }
     qint64 count(const QString& table)
     {
-        QSqlQuery query(m_shop->db());
-        return query.exec(u"SELECT count(*) FROM "_s + table) && query.next()
-                   ? query.value(0).toLongLong()
-                   : -1;
+        const QVariant rows = m_shop->scalar(u"SELECT count(*) FROM "_s + table);
+        return rows.isValid() ? rows.toLongLong() : -1;
     }
     CliRun run(const QStringList& arguments) { return m_shop->run(arguments); }
 

@@ -1,26 +1,13 @@
-#include <QProcess>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 // `corvantis-cli salary YEAR MONTH [--save] [--csv]` (CORVANTIS_CLI) on a
 // shop made by `init`.
-
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-}  // namespace
 
 class TestSalaryCommand : public QObject {
     Q_OBJECT
@@ -28,12 +15,8 @@ class TestSalaryCommand : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_home = m_dir->filePath(u"shop"_s);
-        QCOMPARE(run({u"init"_s}).code, 0);
-        m_database = std::make_unique<Database>(u"test-salary-command"_s);
-        QVERIFY(m_database->open(Installation(m_home).databasePath()));
-        QSqlQuery query(m_database->connection());
+        m_shop = std::make_unique<CliShop>(QStringLiteral(CORVANTIS_CLI), u"test-salary-command"_s);
+        QVERIFY(m_shop->isValid());
         for (const QString& sql :
              {u"INSERT INTO StaffInfo (StaffID, StaffName, UID, Salary, Status) VALUES "
               "('001', '张三', 'U1', 300000, '在职'), ('003', '王五', 'U3', 280000, '在职'), "
@@ -45,18 +28,14 @@ private slots:
               "('003', '王五', '奖励', 30000, '2014/05/15'), "
               "('004', '王五', '处罚', -2050, '2014/05/15'), "
               "('005', '赵六', '奖励', 50000, '2014/05/15')"_s}) {
-            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+            QVERIFY(m_shop->exec(sql));
         }
     }
-    void cleanup()
-    {
-        m_database.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_shop.reset(); }
 
     void sheetInTableOrder()
     {
-        const Run done = run({u"salary"_s, u"2014"_s, u"5"_s});
+        const CliRun done = run({u"salary"_s, u"2014"_s, u"5"_s});
         QCOMPARE(done.err, QString());
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
@@ -67,7 +46,7 @@ private slots:
 
     void csvWithTitlesAndFooter()
     {
-        const Run done = run({u"salary"_s, u"2014"_s, u"5"_s, u"--csv"_s});
+        const CliRun done = run({u"salary"_s, u"2014"_s, u"5"_s, u"--csv"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"员工姓名,年月,月薪,奖励,处罚,实发薪水\r\n"
@@ -79,10 +58,10 @@ private slots:
 
     void savingTwiceIsRefused()
     {
-        Run done = run({u"salary"_s, u"2014"_s, u"5"_s, u"--save"_s});
+        CliRun done = run({u"salary"_s, u"2014"_s, u"5"_s, u"--save"_s});
         QCOMPARE(done.code, 0);
         QVERIFY(done.out.startsWith(u"保存成功!\n张三\t"_s));
-        QSqlQuery count(m_database->connection());
+        QSqlQuery count(m_shop->db());
         QVERIFY(count.exec(u"SELECT COUNT(*), SUM(ActualPay) FROM MonthlySalary"_s) &&
                 count.next());
         QCOMPARE(count.value(0).toInt(), 3);
@@ -97,9 +76,8 @@ private slots:
 
     void nobodyInService()
     {
-        QSqlQuery query(m_database->connection());
-        QVERIFY(query.exec(u"UPDATE StaffInfo SET Status = '离职'"_s));
-        const Run done = run({u"salary"_s, u"2014"_s, u"5"_s});
+        QVERIFY(m_shop->exec(u"UPDATE StaffInfo SET Status = '离职'"_s));
+        const CliRun done = run({u"salary"_s, u"2014"_s, u"5"_s});
         QCOMPARE(done.code, 1);
         QCOMPARE(done.err, u"对不起, 当前无员工信息!\n"_s);
     }
@@ -120,19 +98,9 @@ private slots:
     }
 
 private:
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliRun run(const QStringList& arguments) { return m_shop->run(arguments); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_database;
-    QString m_home;
+    std::unique_ptr<CliShop> m_shop;
 };
 
 QTEST_GUILESS_MAIN(TestSalaryCommand)

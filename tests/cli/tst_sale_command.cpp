@@ -1,113 +1,76 @@
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/shell/password_cipher.h"
 #include "core/shell/sysconfig.h"
-#include "core/store/database.h"
 #include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-// A shop made by `corvantis-cli init`:
+// A shop made by `corvantis-cli init`, seeded with:
 //   A1 储值/折扣/计次卡, 100 yuan, 5 points, 3 counts, discount 0.85, no password
 //   A2 储值/折扣卡, 63.4 yuan, password 8888
 //   C1 计次卡, 2 counts;  X1 valid until 2000/01/01
 //   P1 可乐 111 11.1 (member 10), 10 in stock;  P2 面包 222 5, none in stock
 // and one row left in the till's basket, which the commands never touch.
-class Shop {
-public:
-    Shop()
-    {
-        m_home = m_dir.filePath(u"shop"_s);
-        if (run({u"init"_s}).code != 0) {
-            return;
+bool seed(const CliShop& shop)
+{
+    const Result<QString> cipher = EncryptString(u"8888"_s);
+    Sysconfig config(Installation(shop.home()).sysconfigPath());
+    return shop.isValid() && cipher &&
+           shop.exec(
+               u"INSERT INTO CustomerInfo (CardsName1, CName1, CardsType1, Balance, "
+               "Budget1, Points1, Discount, pass1, Validity1) VALUES "
+               "('A1', '张三', '储值/折扣/计次卡', 10000, 3, 5, '0.85', NULL, NULL), "
+               "('A2', '李四', '储值/折扣卡', 6340, 0, 0, '1', ?, NULL), "
+               "('C1', '赵六', '计次卡', 0, 2, 0, '1', NULL, NULL), "
+               "('X1', '孙八', '储值/折扣卡', 10000, 0, 0, '1', NULL, '2000/01/01')"_s,
+               {*cipher}) &&
+           shop.exec(
+               u"INSERT INTO ProductInfo (ProCode, ProName, Barcode, Inventory, "
+               "MeasurementUnit, Price, MemberPrice) VALUES "
+               "('P1', '可乐', '111', 10, '瓶', 1110, 1000), "
+               "('P2', '面包', '222', 0, '个', 500, 500)"_s) &&
+           shop.exec(
+               u"INSERT INTO ConsumerTempTable (ProCode, ProName, Barcode, "
+               "MeasurementUnit, Qs, UnitPrice) VALUES "
+               "('P9', '留下', '999', '个', 1, 100)"_s) &&
+           config.writeBool(SysconfigKeys::Points::Start, true) &&
+           config.writeInteger(SysconfigKeys::Points::RecordYuan, 10);
+}
+
+QString fingerprintOf(const CliShop& shop)
+{
+    return shop
+        .scalar(
+            u"SELECT group_concat(CardsName1 || ':' || Balance || ':' || Budget1 || "
+            "':' || Points1, ' ') || ' / ' || (SELECT COUNT(*) FROM ConsumerRecord) "
+            "|| ' / ' || (SELECT COUNT(*) FROM ConsumerRecordList) || ' / ' || "
+            "(SELECT COUNT(*) FROM ConsumerTimeRecord) || ' / ' || "
+            "(SELECT group_concat(ProCode) FROM ConsumerTempTable) "
+            "FROM CustomerInfo"_s)
+        .toString();
+}
+
+// The sale record, column by column.
+QStringList recordOf(const CliShop& shop)
+{
+    QSqlQuery query(shop.db());
+    query.exec(
+        u"SELECT MemberCode, SumMoney, FavorableMoney, PaidMoney, Points, CashPay, "
+        "MCardPay, CreditCardPay, Cashier FROM ConsumerRecord"_s);
+    QStringList values;
+    if (query.next()) {
+        for (int i = 0; i < 9; ++i) {
+            values << query.value(i).toString();
         }
-        m_valid = m_database.open(Installation(m_home).databasePath());
-        const Result<QString> cipher = EncryptString(u"8888"_s);
-        QSqlQuery query(m_database.connection());
-        query.prepare(
-            u"INSERT INTO CustomerInfo (CardsName1, CName1, CardsType1, Balance, Budget1, "
-            "Points1, Discount, pass1, Validity1) VALUES "
-            "('A1', '张三', '储值/折扣/计次卡', 10000, 3, 5, '0.85', NULL, NULL), "
-            "('A2', '李四', '储值/折扣卡', 6340, 0, 0, '1', ?, NULL), "
-            "('C1', '赵六', '计次卡', 0, 2, 0, '1', NULL, NULL), "
-            "('X1', '孙八', '储值/折扣卡', 10000, 0, 0, '1', NULL, '2000/01/01')"_s);
-        query.addBindValue(cipher.valueOr(QString()));
-        m_valid = m_valid && cipher && query.exec() &&
-                  query.exec(
-                      u"INSERT INTO ProductInfo (ProCode, ProName, Barcode, Inventory, "
-                      "MeasurementUnit, Price, MemberPrice) VALUES "
-                      "('P1', '可乐', '111', 10, '瓶', 1110, 1000), "
-                      "('P2', '面包', '222', 0, '个', 500, 500)"_s) &&
-                  query.exec(
-                      u"INSERT INTO ConsumerTempTable (ProCode, ProName, Barcode, "
-                      "MeasurementUnit, Qs, UnitPrice) VALUES "
-                      "('P9', '留下', '999', '个', 1, 100)"_s);
-        Sysconfig config(Installation(m_home).sysconfigPath());
-        m_valid = m_valid && config.writeBool(SysconfigKeys::Points::Start, true) &&
-                  config.writeInteger(SysconfigKeys::Points::RecordYuan, 10);
     }
-
-    bool isValid() const { return m_valid; }
-    QString home() const { return m_home; }
-
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    QString fingerprint()
-    {
-        QSqlQuery query(m_database.connection());
-        if (!query.exec(u"SELECT group_concat(CardsName1 || ':' || Balance || ':' || Budget1 || "
-                        "':' || Points1, ' ') || ' / ' || (SELECT COUNT(*) FROM ConsumerRecord) "
-                        "|| ' / ' || (SELECT COUNT(*) FROM ConsumerRecordList) || ' / ' || "
-                        "(SELECT COUNT(*) FROM ConsumerTimeRecord) || ' / ' || "
-                        "(SELECT group_concat(ProCode) FROM ConsumerTempTable) "
-                        "FROM CustomerInfo"_s) ||
-            !query.next()) {
-            return {};
-        }
-        return query.value(0).toString();
-    }
-
-    QStringList record()
-    {
-        QSqlQuery query(m_database.connection());
-        query.exec(
-            u"SELECT MemberCode, SumMoney, FavorableMoney, PaidMoney, Points, CashPay, "
-            "MCardPay, CreditCardPay, Cashier FROM ConsumerRecord"_s);
-        QStringList values;
-        if (query.next()) {
-            for (int i = 0; i < 9; ++i) {
-                values << query.value(i).toString();
-            }
-        }
-        return values;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_home;
-    Database m_database{u"test-sale-command"_s};
-    bool m_valid = false;
-};
+    return values;
+}
 
 // The output without its serial line, which carries the moment of the run.
 QString withoutSerial(const QString& out, const QString& prefix)
@@ -179,22 +142,22 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QStringList, record);
         QFETCH(QString, fingerprint);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run = shop.run(QStringList{u"sale"_s} + arguments);
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-sale-command"_s);
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run(QStringList{u"sale"_s} + arguments);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.code, 0);
         QCOMPARE(withoutSerial(run.out, u"CP"_s), out);
-        QCOMPARE(shop.record(), record);
-        QCOMPARE(shop.fingerprint(), fingerprint);
+        QCOMPARE(recordOf(shop), record);
+        QCOMPARE(fingerprintOf(shop), fingerprint);
     }
 
     void inventoryOverrun()
     {
-        Shop shop;
-        QVERIFY(shop.isValid());
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-sale-command"_s);
+        QVERIFY(seed(shop));
         const QStringList arguments{u"sale"_s, u"--walk-in"_s, u"--item"_s, u"222=2"_s};
-        Run run = shop.run(arguments);
+        CliRun run = shop.run(arguments);
         QCOMPARE(run.code, 1);
         QCOMPARE(run.err, u"销售数量不能大于库存数量!\n"_s);
         Sysconfig config(Installation(shop.home()).sysconfigPath());
@@ -203,7 +166,7 @@ private slots:
         QCOMPARE(run.err, QString());
         QCOMPARE(run.code, 0);
         // Settling moves no stock.
-        QCOMPARE(shop.fingerprint(),
+        QCOMPARE(fingerprintOf(shop),
                  u"A1:10000:3:5 A2:6340:0:0 C1:0:2:0 X1:10000:0:0 / 1 / 1 / 0 / P9"_s);
     }
 
@@ -227,13 +190,13 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, out);
         QFETCH(QString, fingerprint);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const Run run = shop.run(QStringList{u"consume"_s} + arguments);
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-sale-command"_s);
+        QVERIFY(seed(shop));
+        const CliRun run = shop.run(QStringList{u"consume"_s} + arguments);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.code, 0);
         QCOMPARE(withoutSerial(run.out, u"TCP"_s), out);
-        QCOMPARE(shop.fingerprint(), fingerprint);
+        QCOMPARE(fingerprintOf(shop), fingerprint);
     }
 
     void refusals_data()
@@ -328,10 +291,10 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, code);
         QFETCH(QString, message);
-        Shop shop;
-        QVERIFY(shop.isValid());
-        const QString before = shop.fingerprint();
-        const Run run = shop.run(arguments);
+        const CliShop shop(QStringLiteral(CORVANTIS_CLI), u"test-sale-command"_s);
+        QVERIFY(seed(shop));
+        const QString before = fingerprintOf(shop);
+        const CliRun run = shop.run(arguments);
         QCOMPARE(run.code, code);
         QVERIFY(run.out.isEmpty());
         if (code == 1) {
@@ -339,7 +302,7 @@ private slots:
         } else {
             QVERIFY(run.err.contains(u"usage"_s));
         }
-        QCOMPARE(shop.fingerprint(), before);
+        QCOMPARE(fingerprintOf(shop), before);
     }
 };
 

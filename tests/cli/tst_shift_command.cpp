@@ -1,26 +1,12 @@
-#include <QProcess>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 
 // `corvantis-cli shift totals` and `list sales|count-consumptions|shifts`
 // (CORVANTIS_CLI) on a shop made by `init`.
-
-namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-}  // namespace
 
 class TestShiftCommand : public QObject {
     Q_OBJECT
@@ -28,12 +14,8 @@ class TestShiftCommand : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_home = m_dir->filePath(u"shop"_s);
-        QCOMPARE(run({u"init"_s}).code, 0);
-        m_database = std::make_unique<Database>(u"test-shift-command"_s);
-        QVERIFY(m_database->open(Installation(m_home).databasePath()));
-        QSqlQuery query(m_database->connection());
+        m_shop = std::make_unique<CliShop>(QStringLiteral(CORVANTIS_CLI), u"test-shift-command"_s);
+        QVERIFY(m_shop->isValid());
         for (const QString& sql :
              {u"INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, "
               "FavorableMoney, PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, "
@@ -54,18 +36,14 @@ private slots:
               "CTimes, Operator1, QueryDate, AddDateTime) VALUES "
               "('TCP20140512091500', '123', '王五', '计次卡', 3, 'admin', '2014/05/12', "
               "'20140512091500')"_s}) {
-            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+            QVERIFY(m_shop->exec(sql));
         }
     }
-    void cleanup()
-    {
-        m_database.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_shop.reset(); }
 
     void totals()
     {
-        const Run done = run({u"shift"_s, u"totals"_s, u"--at"_s, u"2014/05/12 09:30:00"_s});
+        const CliRun done = run({u"shift"_s, u"totals"_s, u"--at"_s, u"2014/05/12 09:30:00"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"班次时段\t2013/12/01 00:00:01 - 2014/05/12 09:30:00\n"
@@ -83,8 +61,8 @@ private slots:
 
     void listSales()
     {
-        const Run done = run({u"list"_s, u"sales"_s, u"--from"_s, u"2014/05/12"_s, u"--to"_s,
-                              u"2014/05/12"_s, u"--member"_s, u"123"_s, u"--csv"_s});
+        const CliRun done = run({u"list"_s, u"sales"_s, u"--from"_s, u"2014/05/12"_s, u"--to"_s,
+                                 u"2014/05/12"_s, u"--member"_s, u"123"_s, u"--csv"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"流水编号,会员编号,顾客姓名,合计金额,优惠金额,实收金额,现金支付,会员卡支付,"
@@ -96,8 +74,8 @@ private slots:
 
     void listCounts()
     {
-        const Run done = run({u"list"_s, u"count-consumptions"_s, u"--from"_s, u"2014/05/01"_s,
-                              u"--to"_s, u"2014/05/31"_s, u"--member"_s, u"12"_s});
+        const CliRun done = run({u"list"_s, u"count-consumptions"_s, u"--from"_s, u"2014/05/01"_s,
+                                 u"--to"_s, u"2014/05/31"_s, u"--member"_s, u"12"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out,
                  u"流水编号\t会员编号\t顾客姓名\t卡片类型\t消费次数\t收银员\t日期\n"
@@ -120,26 +98,16 @@ private slots:
     void badArguments()
     {
         QFETCH(QStringList, arguments);
-        const Run done = run(arguments);
+        const CliRun done = run(arguments);
         QCOMPARE(done.code, 2);
         QVERIFY(done.out.isEmpty());
         QVERIFY(done.err.contains(u"usage"_s));
     }
 
 private:
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliRun run(const QStringList& arguments) { return m_shop->run(arguments); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_database;
-    QString m_home;
+    std::unique_ptr<CliShop> m_shop;
 };
 
 QTEST_GUILESS_MAIN(TestShiftCommand)

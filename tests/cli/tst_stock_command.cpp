@@ -1,23 +1,13 @@
-#include <QProcess>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/common/clock.h"
 #include "core/stock/stock_document_service.h"
-#include "core/store/database.h"
-#include "core/store/installation.h"
+#include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
 using Kind = StockDocumentKind::Id;
 
 namespace {
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
 
 // A shop made by `corvantis-cli init`, its documents written through the
 // same service the screens use.
@@ -25,35 +15,24 @@ class Shop {
 public:
     Shop() : m_clock(QDateTime(QDate(2014, 5, 12), QTime(9, 30)))
     {
-        m_home = m_dir.filePath(u"shop"_s);
-        if (run({u"init"_s}).code != 0) {
-            return;
-        }
-        m_valid = m_database.open(Installation(m_home).databasePath());
-        QSqlQuery query(m_database.connection());
-        m_valid = m_valid && query.exec(
-                                 u"INSERT INTO ProductInfo (ProCode, ProName, Barcode, ProType, "
-                                 "Inventory, MeasurementUnit, Cost, Price) VALUES "
-                                 "('PA', '可乐', '1', '饮料', 10, '瓶', 250, 300), "
-                                 "('PB', '薯片', '2', '零食', 0, '袋', 400, 500)"_s);
+        m_valid = m_shop.isValid();
+        exec(
+            u"INSERT INTO ProductInfo (ProCode, ProName, Barcode, ProType, Inventory, "
+            "MeasurementUnit, Cost, Price) VALUES "
+            "('PA', '可乐', '1', '饮料', 10, '瓶', 250, 300), "
+            "('PB', '薯片', '2', '零食', 0, '袋', 400, 500)"_s);
     }
 
+    // False once any setting up failed.
     bool isValid() const { return m_valid; }
-
-    Run run(QStringList arguments)
-    {
-        arguments << u"--home"_s << m_home;
-        QProcess process;
-        process.start(QStringLiteral(CORVANTIS_CLI), arguments);
-        process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliRun run(const QStringList& arguments) const { return m_shop.run(arguments); }
+    QVariant scalar(const QString& sql) const { return m_shop.scalar(sql); }
+    void exec(const QString& sql) { m_valid = m_shop.exec(sql) && m_valid; }
 
     QString document(Kind kind, QDate date, const QString& vendor = u"甲"_s)
     {
         m_clock.advanceSeconds(1);
-        StockDocumentService service(m_database.connection(), m_clock, u"admin"_s);
+        StockDocumentService service(m_shop.db(), m_clock, u"admin"_s);
         const QString code = service.newCode(kind);
         bool done =
             kind == Kind::CustomerReturn
@@ -70,24 +49,9 @@ public:
         return code;
     }
 
-    QVariant scalar(const QString& sql)
-    {
-        QSqlQuery query(m_database.connection());
-        if (!query.exec(sql) || !query.next()) {
-            return {};
-        }
-        return query.value(0);
-    }
-    void exec(const QString& sql)
-    {
-        m_valid = QSqlQuery(m_database.connection()).exec(sql) && m_valid;
-    }
-
 private:
-    QTemporaryDir m_dir;
-    QString m_home;
+    CliShop m_shop{QStringLiteral(CORVANTIS_CLI), u"test-stock"_s};
     FixedClock m_clock;
-    Database m_database{u"test-stock"_s};
     bool m_valid = false;
 };
 
@@ -103,7 +67,7 @@ private slots:
         const QString code = shop.document(Kind::StockIn, QDate(2014, 5, 12));
         QVERIFY(shop.isValid());
 
-        Run run = shop.run({u"stock"_s, u"audit"_s, code.toLower()});
+        CliRun run = shop.run({u"stock"_s, u"audit"_s, code.toLower()});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out, u"通过审核!\n"_s);
         QCOMPARE(shop.scalar(u"SELECT Inventory FROM ProductInfo WHERE ProCode = 'PA'"_s).toInt(),
@@ -135,7 +99,7 @@ private slots:
         Shop shop;
         const QString code = shop.document(Kind::CustomerReturn, QDate(2014, 5, 12));
         QVERIFY(shop.isValid());
-        const Run run = shop.run({u"stock"_s, u"audit"_s, code});
+        const CliRun run = shop.run({u"stock"_s, u"audit"_s, code});
         QCOMPARE(run.code, 0);
         QCOMPARE(run.out, u"通过审核!\n退还现金：35.5 元。\n"_s);
         QCOMPARE(shop.scalar(u"SELECT Inventory FROM ProductInfo WHERE ProCode = 'PB'"_s).toInt(),
@@ -187,7 +151,7 @@ private slots:
         shop.exec(u"DELETE FROM ProductInfo WHERE ProCode = 'PB'"_s);
         QVERIFY(shop.isValid());
         arguments.replaceInStrings(u"*"_s, code);
-        const Run run = shop.run(arguments);
+        const CliRun run = shop.run(arguments);
         QCOMPARE(run.code, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
@@ -202,8 +166,8 @@ private slots:
         const QString may = shop.document(Kind::StockIn, QDate(2014, 5, 31), u"甲, \"乙\""_s);
         shop.document(Kind::StockIn, QDate(2014, 6, 1));
         QVERIFY(shop.isValid());
-        Run run = shop.run({u"stock"_s, u"report"_s, u"in-products"_s, u"--from"_s, u"2014/05/01"_s,
-                            u"--to"_s, u"2014/05/31"_s});
+        CliRun run = shop.run({u"stock"_s, u"report"_s, u"in-products"_s, u"--from"_s,
+                               u"2014/05/01"_s, u"--to"_s, u"2014/05/31"_s});
         QCOMPARE(run.code, 0);
         QCOMPARE(
             run.out,

@@ -1,5 +1,3 @@
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 #include "support/cli_shop.h"
@@ -23,19 +21,8 @@ private slots:
     void badArguments();
 
 private:
-    void exec(const QString& sql)
-    {
-        QSqlQuery query(m_shop.db());
-        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-    }
-    QVariant scalar(const QString& sql)
-    {
-        QSqlQuery query(m_shop.db());
-        if (!query.exec(sql) || !query.next()) {
-            return {};
-        }
-        return query.value(0);
-    }
+    void exec(const QString& sql) { QVERIFY(m_shop.exec(sql)); }
+    QVariant scalar(const QString& sql) { return m_shop.scalar(sql); }
     CliRun run(const QStringList& arguments) { return m_shop.run(arguments); }
 
     CliShop m_shop{QStringLiteral(CORVANTIS_CLI), u"test-yearly-report"_s};

@@ -1,25 +1,78 @@
 #include "support/cli_shop.h"
 
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
 
 #include "core/store/installation.h"
 
 CliShop::CliShop(QString program, const QString& connectionName)
     : m_program(std::move(program)),
       m_home(m_dir.filePath(QStringLiteral("shop"))),
-      m_database(connectionName)
+      m_database(connectionName),
+      m_keepsConnection(!connectionName.isEmpty())
 {
     if (run({QStringLiteral("init")}).code != 0) {
         return;
     }
-    m_valid = m_database.open(Installation(m_home).databasePath());
+    m_valid = !m_keepsConnection || m_database.open(Installation(m_home).databasePath());
+}
+
+template <typename Use>
+void CliShop::withConnection(Use use) const
+{
+    if (m_keepsConnection) {
+        use(db());
+        return;
+    }
+    Database once(QUuid::createUuid().toString());
+    if (once.open(Installation(m_home).databasePath())) {
+        use(once.connection());
+    } else {
+        qWarning("%s", qPrintable(once.errorString()));
+    }
+}
+
+bool CliShop::exec(const QString& sql, const QVariantList& values) const
+{
+    bool done = false;
+    withConnection([&](const QSqlDatabase& db) {
+        QSqlQuery query(db);
+        done = query.prepare(sql);
+        for (const QVariant& value : values) {
+            query.addBindValue(value);
+        }
+        done = done && query.exec();
+        if (!done) {
+            qWarning("%s", qPrintable(query.lastError().text()));
+        }
+    });
+    return done;
+}
+
+QVariant CliShop::scalar(const QString& sql) const
+{
+    QVariant value;
+    withConnection([&](const QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (query.exec(sql) && query.next()) {
+            value = query.value(0);
+        }
+    });
+    return value;
 }
 
 CliRun CliShop::run(QStringList arguments) const
 {
     arguments << QStringLiteral("--home") << m_home;
+    return runProgram(m_program, arguments);
+}
+
+CliRun CliShop::runProgram(const QString& program, const QStringList& arguments)
+{
     QProcess process;
-    process.start(m_program, arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();

@@ -6,9 +6,9 @@
 #include "core/common/date_texts.h"
 #include "core/frontdesk/serial_allocator.h"
 #include "core/shell/login_service.h"
+#include "core/store/data_dictionary_service.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
-#include "core/store/data_dictionary_service.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
 #include <utility>
 
 #include "core/common/date_texts.h"
@@ -45,6 +44,34 @@ QStringList birthdayFields()
             QStringLiteral("Validity1")};
 }
 
+// Each list's caption, command-line name and switch and threshold keys, in
+// menu order.
+struct KindEntry {
+    Kind kind;
+    const char16_t* caption;
+    const char16_t* name;
+    MemberReminders::Keys keys;
+};
+
+namespace R = SysconfigKeys::RemindContent;
+
+constexpr KindEntry KindEntries[] = {
+    {Kind::Birthday, u"会员生日提醒", u"birthday", {R::MemberBirthday, R::BirthdayCondition}},
+    {Kind::Balance, u"会员余额不足提醒", u"balance", {R::MemberBalance, R::BalanceCondition}},
+    {Kind::Times, u"会员余次不足提醒", u"times", {R::MemberTime, R::TimeCondition}},
+    {Kind::Valid, u"会员即将到期提醒", u"valid", {R::MemberValid, R::ValidCondition}},
+};
+
+const KindEntry& entryOf(Kind kind)
+{
+    for (const KindEntry& entry : KindEntries) {
+        if (entry.kind == kind) {
+            return entry;
+        }
+    }
+    return KindEntries[0];
+}
+
 }  // namespace
 
 MemberReminders::MemberReminders(QSqlDatabase db, QString sysconfigPath, const Clock& clock)
@@ -54,44 +81,28 @@ MemberReminders::MemberReminders(QSqlDatabase db, QString sysconfigPath, const C
 
 QList<Kind> MemberReminders::kinds()
 {
-    return {Kind::Birthday, Kind::Balance, Kind::Times, Kind::Valid};
+    QList<Kind> kinds;
+    for (const KindEntry& entry : KindEntries) {
+        kinds << entry.kind;
+    }
+    return kinds;
 }
 
 QString MemberReminders::caption(Kind kind)
 {
-    switch (kind) {
-        case Kind::Birthday:
-            return QStringLiteral("会员生日提醒");
-        case Kind::Balance:
-            return QStringLiteral("会员余额不足提醒");
-        case Kind::Times:
-            return QStringLiteral("会员余次不足提醒");
-        case Kind::Valid:
-            return QStringLiteral("会员即将到期提醒");
-    }
-    return {};
+    return QString::fromUtf16(entryOf(kind).caption);
 }
 
 QString MemberReminders::name(Kind kind)
 {
-    switch (kind) {
-        case Kind::Birthday:
-            return QStringLiteral("birthday");
-        case Kind::Balance:
-            return QStringLiteral("balance");
-        case Kind::Times:
-            return QStringLiteral("times");
-        case Kind::Valid:
-            return QStringLiteral("valid");
-    }
-    return {};
+    return QString::fromUtf16(entryOf(kind).name);
 }
 
 std::optional<Kind> MemberReminders::fromName(const QString& name)
 {
-    for (const Kind kind : kinds()) {
-        if (MemberReminders::name(kind) == name) {
-            return kind;
+    for (const KindEntry& entry : KindEntries) {
+        if (name == QStringView(entry.name)) {
+            return entry.kind;
         }
     }
     return std::nullopt;
@@ -99,18 +110,7 @@ std::optional<Kind> MemberReminders::fromName(const QString& name)
 
 MemberReminders::Keys MemberReminders::keys(Kind kind)
 {
-    namespace R = SysconfigKeys::RemindContent;
-    switch (kind) {
-        case Kind::Birthday:
-            return {R::MemberBirthday, R::BirthdayCondition};
-        case Kind::Balance:
-            return {R::MemberBalance, R::BalanceCondition};
-        case Kind::Times:
-            return {R::MemberTime, R::TimeCondition};
-        case Kind::Valid:
-            return {R::MemberValid, R::ValidCondition};
-    }
-    return {R::MemberBirthday, R::BirthdayCondition};
+    return entryOf(kind).keys;
 }
 
 GridColumns MemberReminders::columns(Kind kind)
@@ -206,6 +206,87 @@ Result<MemberReminders::Settings> MemberReminders::settings(Kind kind) const
     return settings;
 }
 
+namespace {
+
+// The birthday list chosen, copied and ordered by the database, with the
+// exact test of BirthdayWindow::contains() written in SQL. The window's
+// dates are pasted as 'yyyy/MM/dd' literals (digits and slashes only).
+struct BirthdaySql {
+    QString select;       // the members' rows in birthdayFields() order, unsorted
+    QVariantList values;  // its bound month-day range ends
+    QString order;        // soonest birthday first, then member number
+};
+
+QString quotedDate(QDate date)
+{
+    return QLatin1Char('\'') + DateTexts::dateText(date) + QLatin1Char('\'');
+}
+
+// The stored month and day placed in year as 'yyyy/MM/dd'; 02/29 and 02/30
+// fall back to February's last day.
+QString placedIn(int year)
+{
+    return QStringLiteral("(CASE WHEN substr(Birthday1, 6, 5) IN ('02/29', '02/30') THEN %1 "
+                          "ELSE %2 || substr(Birthday1, 5) END)")
+        .arg(quotedDate(BirthdayWindow::placed(year, 2, 30)),
+             QLatin1Char('\'') + QString::number(year) + QLatin1Char('\''));
+}
+
+BirthdaySql birthdaySql(const BirthdayWindow& window)
+{
+    // Readable as BirthdayWindow::monthDay() reads it: yyyy/MM/dd, a real
+    // month, a day the month can have (February up to 30).
+    const QString readable = QStringLiteral(
+        "Birthday1 GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]' "
+        "AND substr(Birthday1, 6, 2) BETWEEN '01' AND '12' "
+        "AND substr(Birthday1, 9, 2) BETWEEN '01' AND (CASE WHEN substr(Birthday1, 6, 2) "
+        "IN ('02', '04', '06', '09', '11') THEN '30' ELSE '31' END)");
+    const int year = window.start().year();
+    const QString thisYear = placedIn(year);
+    const QString nextYear = placedIn(year + 1);
+    const QString from = quotedDate(window.start());
+    const QString to = quotedDate(window.end());
+    const QString inWindow = QStringLiteral("(%1 BETWEEN %3 AND %4 OR %2 BETWEEN %3 AND %4)")
+                                 .arg(thisYear, nextYear, from, to);
+
+    BirthdaySql sql;
+    // The month-day ranges keep each arm on the index on
+    // substr(Birthday1, 6, 5); an arm skips the earlier ranges so that a
+    // member is listed once.
+    const QString range = QStringLiteral("substr(Birthday1, 6, 5) BETWEEN ? AND ?");
+    const QString head = QStringLiteral("SELECT %1 FROM CustomerInfo WHERE ")
+                             .arg(birthdayFields().join(QStringLiteral(", ")));
+    QStringList arms;
+    QList<std::pair<QString, QString>> earlier;
+    for (const std::pair<QString, QString>& ends : window.monthDayRanges()) {
+        QString arm = head + range;
+        sql.values << ends.first << ends.second;
+        for (const auto& [before, after] : earlier) {
+            arm += QStringLiteral(" AND NOT (") + range + QLatin1Char(')');
+            sql.values << before << after;
+        }
+        arms << arm + QStringLiteral(" AND ") + readable + QStringLiteral(" AND ") + inWindow;
+        earlier << ends;
+    }
+    sql.select = arms.join(QStringLiteral(" UNION ALL "));
+    sql.order = QStringLiteral("CASE WHEN %1 >= %2 THEN %1 ELSE %3 END, CardsName1")
+                    .arg(thisYear, from, nextYear);
+    return sql;
+}
+
+bool execute(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql)) {
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        query.bindValue(i, values.at(i));
+    }
+    return query.exec();
+}
+
+}  // namespace
+
 Result<GridRows> MemberReminders::rows(Kind kind) const
 {
     const Result<Settings> settings = this->settings(kind);
@@ -237,34 +318,32 @@ Result<GridRows> MemberReminders::fill(Kind kind) const
     if (!transaction.isActive()) {
         return Refusal::error(failedMessage(transaction.errorString()));
     }
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("DELETE FROM MemberBirthdayReminder"))) {
-        return Refusal::error(failedMessage(query.lastError().text()));
+    if (const Result<> cleared = clearBirthdays(); !cleared) {
+        return cleared.refusal();
     }
-    Result<GridRows> found = birthdays(settings->threshold);
-    if (!found) {
-        return found.refusal();
-    }
-    const QStringList fields = birthdayFields();
-    QStringList marks;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        marks << QStringLiteral("?");
-    }
-    if (!query.prepare(
-            QStringLiteral("INSERT INTO MemberBirthdayReminder (%1) VALUES (%2)")
-                .arg(fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))))) {
-        return Refusal::error(failedMessage(query.lastError().text()));
-    }
-    for (int row = 0; row < found->rowCount(); ++row) {
-        for (int column = 0; column < found->columnCount(); ++column) {
-            const QVariant& value = found->at(row, column);
-            // Copied as text, as the scratch table holds it.
-            query.bindValue(column, value.isNull() ? QVariant(QMetaType::fromType<QString>())
-                                                   : QVariant(value.toString()));
+    const QString fields = birthdayFields().join(QStringLiteral(", "));
+    GridRows found(birthdayFields());
+    // None when today lies outside the lunar table: the list stays empty.
+    if (const std::optional<BirthdayWindow> window =
+            BirthdayWindow::starting(today(), settings->threshold)) {
+        // Copied inside the database, then listed from the scratch table.
+        const BirthdaySql sql = birthdaySql(*window);
+        QSqlQuery insert(m_db);
+        if (!execute(insert,
+                     QStringLiteral("INSERT INTO MemberBirthdayReminder (%1) %2")
+                         .arg(fields, sql.select),
+                     sql.values)) {
+            return Refusal::error(failedMessage(insert.lastError().text()));
         }
-        if (!query.exec()) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!execute(query,
+                     QStringLiteral("SELECT %1 FROM MemberBirthdayReminder ORDER BY %2")
+                         .arg(fields, sql.order),
+                     {})) {
             return Refusal::error(failedMessage(query.lastError().text()));
         }
+        found = GridRows::fromQuery(query);
     }
     if (!transaction.commit()) {
         return Refusal::error(failedMessage(transaction.errorString()));
@@ -332,61 +411,19 @@ Result<GridRows> MemberReminders::selected(Kind kind, qint64 threshold) const
 
 Result<GridRows> MemberReminders::birthdays(qint64 days) const
 {
-    const QStringList fields = birthdayFields();
-    GridRows rows(fields);
+    const QString fields = birthdayFields().join(QStringLiteral(", "));
     const std::optional<BirthdayWindow> window = BirthdayWindow::starting(today(), days);
     if (!window) {
-        return rows;  // today lies outside the lunar table
+        return GridRows(birthdayFields());  // today lies outside the lunar table
     }
+    // The rows fill() copies, in the order it lists them.
+    const BirthdaySql sql = birthdaySql(*window);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    // Written so that an index on the month and day serves it; the exact
-    // window check follows below.
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM CustomerInfo "
-                                      "WHERE substr(Birthday1, 6, 5) BETWEEN ? AND ?")
-                           .arg(fields.join(QStringLiteral(", "))))) {
+    if (!execute(query,
+                 QStringLiteral("SELECT %1 FROM (%2) ORDER BY %3").arg(fields, sql.select, sql.order),
+                 sql.values)) {
         return Refusal::error(failedMessage(query.lastError().text()));
     }
-    struct Found {
-        QDate next;
-        QString number;
-        QVariantList values;
-    };
-    QList<Found> found;
-    QSet<QString> seen;
-    const int birthday = static_cast<int>(fields.indexOf(QStringLiteral("Birthday1")));
-    for (const auto& [from, to] : window->monthDayRanges()) {
-        query.bindValue(0, from);
-        query.bindValue(1, to);
-        if (!query.exec()) {
-            return Refusal::error(failedMessage(query.lastError().text()));
-        }
-        while (query.next()) {
-            const QString text = query.value(birthday).toString();
-            const QString number = query.value(0).toString();
-            if (!window->contains(text) || seen.contains(number)) {
-                continue;
-            }
-            seen.insert(number);
-            const std::optional<std::pair<int, int>> md = BirthdayWindow::monthDay(text);
-            QDate next = BirthdayWindow::placed(window->start().year(), md->first, md->second);
-            if (next < window->start()) {
-                next = BirthdayWindow::placed(window->start().year() + 1, md->first, md->second);
-            }
-            QVariantList values;
-            for (int i = 0; i < fields.size(); ++i) {
-                values << query.value(i);
-            }
-            found.append({next, number, values});
-        }
-    }
-    // Soonest birthday first.
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.next != b.next ? a.next < b.next : a.number < b.number;
-    });
-    rows.reserve(static_cast<int>(found.size()));
-    for (const Found& member : found) {
-        rows.appendRow(member.values);
-    }
-    return rows;
+    return GridRows::fromQuery(query);
 }

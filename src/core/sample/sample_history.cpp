@@ -18,8 +18,16 @@ constexpr int ShopOpens = 9 * 3600;
 constexpr qint64 OpenSeconds = 12 * 3600;
 
 // Separate streams, so that one kind of row never shifts another's.
-enum class Stream : quint64 { Sales = 101, SaleTimes, Deposits, DepositTimes, Recharges,
-                              RechargeTimes, Uses, UseTimes };
+enum class Stream : quint64 {
+    Sales = 101,
+    SaleTimes,
+    Deposits,
+    DepositTimes,
+    Recharges,
+    RechargeTimes,
+    Uses,
+    UseTimes
+};
 
 constexpr quint64 Golden = 0x9E3779B97F4A7C15ULL;
 
@@ -33,7 +41,8 @@ quint64 mix(quint64 z)
 // splitmix64: the same numbers on every platform and Qt version.
 class Dice {
 public:
-    Dice(quint32 seed, Stream stream) : m_state(mix((quint64(seed) << 16 ^ quint64(stream)) * Golden))
+    Dice(quint32 seed, Stream stream)
+        : m_state(mix((quint64(seed) << 16 ^ quint64(stream)) * Golden))
     {
     }
     quint64 next()
@@ -126,8 +135,8 @@ Result<> SampleHistory::checkOptions() const
     if (!o.firstDay.isValid() || o.years < 1 || o.years > 50) {
         return Refusal::refused(QStringLiteral("示例历史的起始日期或年数无效。"));
     }
-    for (const qint64 count : {o.sales, o.saleLines, o.deposits, o.countRecharges,
-                               o.countConsumptions}) {
+    for (const qint64 count :
+         {o.sales, o.saleLines, o.deposits, o.countRecharges, o.countConsumptions}) {
         if (count < 0 || count > MaxRows) {
             return Refusal::refused(
                 QStringLiteral("示例历史的数量须在 0 到 %1 之间。").arg(MaxRows));
@@ -275,11 +284,11 @@ Result<qint64> SampleHistory::fillSales(const Shop& shop) const
         const QString stamp = DateTexts::timeStamp(at);
         const QString serial = QStringLiteral("CP") + stamp;
         const QString day = DateTexts::dateText(at.date());
-        const int who = dice.below(5) < 3
-                            ? shop.moneyCards.at(dice.below(shop.moneyCards.size()))
-                            : -1;
+        const int who =
+            dice.below(5) < 3 ? shop.moneyCards.at(dice.below(shop.moneyCards.size())) : -1;
         // The lines spread evenly: this sale's share of the total.
-        const qint64 count = (s + 1) * m_options.saleLines / sales - s * m_options.saleLines / sales;
+        const qint64 count =
+            (s + 1) * m_options.saleLines / sales - s * m_options.saleLines / sales;
         const qint64 start = dice.below(products);
         const qint64 step = 1 + dice.below(qMax<qint64>(1, products / 5));
         qint64 sum = 0;
@@ -288,8 +297,8 @@ Result<qint64> SampleHistory::fillSales(const Shop& shop) const
             const qint64 quantity = 1 + dice.below(3);
             const qint64 price = who >= 0 ? shop.memberPrices.at(p) : shop.prices.at(p);
             sum += quantity * price;
-            if (!run(line, {serial, shop.codes.at(p), shop.productNames.at(p),
-                            shop.barcodes.at(p), shop.units.at(p), quantity, price, day})) {
+            if (!run(line, {serial, shop.codes.at(p), shop.productNames.at(p), shop.barcodes.at(p),
+                            shop.units.at(p), quantity, price, day})) {
                 return failed(QStringLiteral("ConsumerRecordList"), line);
             }
         }
@@ -404,8 +413,8 @@ Result<qint64> SampleHistory::fillCountConsumptions(const Shop& shop) const
         const qint64 uses = 1 + dice.below(2);
         if (dice.below(3) < 2) {
             const int who = shop.countCards.at(dice.below(shop.countCards.size()));
-            if (!run(record, {serial, shop.numbers.at(who), shop.names.at(who),
-                              shop.types.at(who), uses, day, stamp})) {
+            if (!run(record, {serial, shop.numbers.at(who), shop.names.at(who), shop.types.at(who),
+                              uses, day, stamp})) {
                 return failed(QStringLiteral("ConsumerTimeRecord"), record);
             }
             continue;

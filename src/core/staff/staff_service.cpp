@@ -8,9 +8,9 @@
 
 #include "core/common/date_texts.h"
 #include "core/common/decimal.h"
+#include "core/store/data_dictionary_service.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
-#include "core/store/data_dictionary_service.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "core/common/clock.h"
 #include "core/common/decimal.h"
 #include "core/stock/product_catalog.h"
+#include "core/store/data_dictionary_service.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
-#include "core/store/data_dictionary_service.h"
 
 namespace {
 

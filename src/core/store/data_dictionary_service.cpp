@@ -63,8 +63,8 @@ QString useCheckOf(const QString& category)
     return QString::fromLatin1(ShiftUse);
 }
 
-// A row for the bound values, or the error text.
-Result<bool> exists(QSqlDatabase db, const QString& sql, const QVariantList& values)
+// The statement run with the bound values, or the error text.
+Result<QSqlQuery> executed(QSqlDatabase db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -77,7 +77,32 @@ Result<bool> exists(QSqlDatabase db, const QString& sql, const QVariantList& val
     if (!query.exec()) {
         return Refusal::error(query.lastError().text());
     }
-    return query.next();
+    return query;
+}
+
+// A row for the bound values, or the error text.
+Result<bool> exists(QSqlDatabase db, const QString& sql, const QVariantList& values)
+{
+    Result<QSqlQuery> query = executed(db, sql, values);
+    if (!query) {
+        return query.refusal();
+    }
+    return query->next();
+}
+
+// `message` when the statement finds a row; a failed look fails the
+// operation with `failure`.
+Result<> refusedWhenFound(QSqlDatabase db, const QString& sql, const QVariantList& values,
+                          const QString& message, const QString& failure)
+{
+    const Result<bool> found = exists(db, sql, values);
+    if (!found) {
+        return failed(failure, found.refusal().message);
+    }
+    if (*found) {
+        return refused(message);
+    }
+    return {};
 }
 
 }  // namespace
@@ -121,17 +146,15 @@ Result<QStringList> DataDictionaryService::entries(const QString& category) cons
 
 Result<QStringList> DataDictionaryService::entriesOf(QSqlDatabase db, const QString& category)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT Units FROM UnitOfMeasurement WHERE MTypes = ? ORDER BY rowid"));
-    query.addBindValue(category);
-    if (!query.exec()) {
-        return Refusal::error(query.lastError().text());
+    Result<QSqlQuery> query = executed(
+        db, QStringLiteral("SELECT Units FROM UnitOfMeasurement WHERE MTypes = ? ORDER BY rowid"),
+        {category});
+    if (!query) {
+        return query.refusal();
     }
     QStringList names;
-    while (query.next()) {
-        names.append(query.value(0).toString());
+    while (query->next()) {
+        names.append(query->value(0).toString());
     }
     return names;
 }
@@ -168,21 +191,17 @@ Result<> DataDictionaryService::add(const QString& category, const QString& answ
     if (!transaction.isActive()) {
         return failed(AddFailed, transaction.errorString());
     }
-    const Result<bool> taken = exists(
-        m_db, QStringLiteral("SELECT 1 FROM UnitOfMeasurement WHERE MTypes = ? AND Units = ?"),
+    if (const Result<> fresh = refusedWhenFound(
+            m_db, QStringLiteral("SELECT 1 FROM UnitOfMeasurement WHERE MTypes = ? AND Units = ?"),
+            {category, name}, Exists, AddFailed);
+        !fresh) {
+        return fresh;
+    }
+    const Result<QSqlQuery> inserted = executed(
+        m_db, QStringLiteral("INSERT INTO UnitOfMeasurement (MTypes, Units) VALUES (?, ?)"),
         {category, name});
-    if (!taken) {
-        return failed(AddFailed, taken.refusal().message);
-    }
-    if (*taken) {
-        return refused(Exists);
-    }
-    QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO UnitOfMeasurement (MTypes, Units) VALUES (?, ?)"));
-    insert.addBindValue(category);
-    insert.addBindValue(name);
-    if (!insert.exec()) {
-        return failed(AddFailed, insert.lastError().text());
+    if (!inserted) {
+        return failed(AddFailed, inserted.refusal().message);
     }
     if (!transaction.commit()) {
         return failed(AddFailed, transaction.errorString());
@@ -205,34 +224,31 @@ Result<> DataDictionaryService::remove(const QString& category, const QString& e
     if (!transaction.isActive()) {
         return failed(DeleteFailed, transaction.errorString());
     }
-    const Result<bool> used = exists(m_db, useCheckOf(category), {entry});
-    if (!used) {
-        return failed(DeleteFailed, used.refusal().message);
+    if (const Result<> unused =
+            refusedWhenFound(m_db, useCheckOf(category), {entry}, InUse, DeleteFailed);
+        !unused) {
+        return unused;
     }
-    if (*used) {
-        return refused(InUse);
+    Result<QSqlQuery> count =
+        executed(m_db, QStringLiteral("SELECT COUNT(*) FROM UnitOfMeasurement WHERE MTypes = ?"),
+                 {category});
+    if (!count || !count->next()) {
+        return failed(DeleteFailed, count ? QString() : count.refusal().message);
     }
-    QSqlQuery count(m_db);
-    count.prepare(QStringLiteral("SELECT COUNT(*) FROM UnitOfMeasurement WHERE MTypes = ?"));
-    count.addBindValue(category);
-    if (!count.exec() || !count.next()) {
-        return failed(DeleteFailed, count.lastError().text());
-    }
-    const qint64 entries = count.value(0).toLongLong();
+    const qint64 entries = count->value(0).toLongLong();
     if (entries == 1) {
         return refused(LastEntry);
     }
     if (entries < 1) {
         return silent();
     }
-    QSqlQuery remove(m_db);
-    remove.prepare(QStringLiteral("DELETE FROM UnitOfMeasurement WHERE MTypes = ? AND Units = ?"));
-    remove.addBindValue(category);
-    remove.addBindValue(entry);
-    if (!remove.exec()) {
-        return failed(DeleteFailed, remove.lastError().text());
+    const Result<QSqlQuery> removed = executed(
+        m_db, QStringLiteral("DELETE FROM UnitOfMeasurement WHERE MTypes = ? AND Units = ?"),
+        {category, entry});
+    if (!removed) {
+        return failed(DeleteFailed, removed.refusal().message);
     }
-    if (remove.numRowsAffected() < 1) {
+    if (removed->numRowsAffected() < 1) {
         // Gone meanwhile (another till): nothing to delete.
         return silent();
     }

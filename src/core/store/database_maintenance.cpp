@@ -20,6 +20,18 @@ Refusal failure(const QString& message, const QString& reason)
     return refusal;
 }
 
+// A clearing's outcome under the operation's own message, or its failure
+// message over the store's reason.
+Result<ClearOutcome> told(Result<ClearOutcome> outcome, const QString& doneMessage,
+                          const QString& failedMessage)
+{
+    if (!outcome) {
+        return failure(failedMessage, outcome.refusal().message);
+    }
+    outcome.value().message = doneMessage;
+    return outcome;
+}
+
 }  // namespace
 
 qint64 ClearOutcome::total() const
@@ -230,12 +242,7 @@ Result<ClearOutcome> DatabaseMaintenance::initialise(const QString& loginUser)
     for (const QString& table : initialisationTables()) {
         tables.append({table, QString()});
     }
-    Result<ClearOutcome> outcome = clearTables(tables, {}, QString());
-    if (!outcome) {
-        return failure(InitialiseFailedMessage, outcome.refusal().message);
-    }
-    outcome.value().message = InitialiseDoneMessage;
-    return outcome;
+    return told(clearTables(tables, {}, QString()), InitialiseDoneMessage, InitialiseFailedMessage);
 }
 
 Result<ClearOutcome> DatabaseMaintenance::clearPeriod(QDate from, QDate to)
@@ -246,13 +253,8 @@ Result<ClearOutcome> DatabaseMaintenance::clearPeriod(QDate from, QDate to)
     // Up to the next day, not "<= to": a column holding a date and time
     // keeps its last day whole.
     const QVariantList values = {DateTexts::dateText(from), DateTexts::dateText(to.addDays(1))};
-    Result<ClearOutcome> outcome =
-        clearTables(periodTables(), values, QStringLiteral("%1 >= ? AND %1 < ?"));
-    if (!outcome) {
-        return failure(ClearFailedMessage, outcome.refusal().message);
-    }
-    outcome.value().message = ClearDoneMessage;
-    return outcome;
+    return told(clearTables(periodTables(), values, QStringLiteral("%1 >= ? AND %1 < ?")),
+                ClearDoneMessage, ClearFailedMessage);
 }
 
 Result<ClearOutcome> DatabaseMaintenance::clearMember(const QString& memberNo)
@@ -260,13 +262,8 @@ Result<ClearOutcome> DatabaseMaintenance::clearMember(const QString& memberNo)
     if (Result<> allowed = checkMember(memberNo); !allowed) {
         return allowed.refusal();
     }
-    Result<ClearOutcome> outcome =
-        clearTables(memberTables(), {memberNo.trimmed()}, QStringLiteral("%1 = ?"));
-    if (!outcome) {
-        return failure(ClearFailedMessage, outcome.refusal().message);
-    }
-    outcome.value().message = ClearDoneMessage;
-    return outcome;
+    return told(clearTables(memberTables(), {memberNo.trimmed()}, QStringLiteral("%1 = ?")),
+                ClearDoneMessage, ClearFailedMessage);
 }
 
 Result<ClearOutcome> DatabaseMaintenance::clearTables(const QList<ClearedTable>& tables,

@@ -16,11 +16,11 @@ CREATE INDEX IF NOT EXISTS CustomerInfo_Balance ON CustomerInfo (Balance);
 CREATE INDEX IF NOT EXISTS CustomerInfo_Budget1 ON CustomerInfo (Budget1);
 CREATE INDEX IF NOT EXISTS CustomerInfo_BirthdayMonthDay ON CustomerInfo (substr(Birthday1, 6, 5));
 
--- Clearing one member or one period deletes by these columns.
+-- Clearing one member or one period deletes by these columns. The reports'
+-- own tables (DepositRanking, MemberConsumerRanking, MemberBirthdayReminder)
+-- get none: they are empty unless a report screen is open, and an index
+-- would double the cost of filling a year's ranking.
 CREATE INDEX IF NOT EXISTS ChangingCardRecord_NewCard ON ChangingCardRecord (NewCard);
-CREATE INDEX IF NOT EXISTS DepositRanking_MemberNO ON DepositRanking (MemberNO);
-CREATE INDEX IF NOT EXISTS MemberBirthdayReminder_CardsName1 ON MemberBirthdayReminder (CardsName1);
-CREATE INDEX IF NOT EXISTS MemberConsumerRanking_MemberCode ON MemberConsumerRanking (MemberCode);
 CREATE INDEX IF NOT EXISTS PointsAdd_TID ON PointsAdd (TID);
 CREATE INDEX IF NOT EXISTS PointSetRecord_TID ON PointSetRecord (TID);
 CREATE INDEX IF NOT EXISTS PointSetRecord_OperatorTime ON PointSetRecord (OperatorTime);

@@ -9,18 +9,9 @@
 
 #include "core/shell/app_context.h"
 #include "gui/card/member_card.h"
+#include "gui/widgets/date_range_edits.h"
 #include "gui/widgets/input_filters.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
+#include "gui/widgets/named.h"
 
 ConsumptionQueryBar::ConsumptionQueryBar(AppContext& context, const QString& keyLabel,
                                          bool readsCards, QWidget* parent)
@@ -31,15 +22,9 @@ ConsumptionQueryBar::ConsumptionQueryBar(AppContext& context, const QString& key
     installMemberNumberFilter(m_key);
     auto* label = new QLabel(keyLabel, this);
     label->setBuddy(m_key);
-    m_from = named(new QDateEdit(this), QStringLiteral("fromDateEdit"));
-    m_to = named(new QDateEdit(this), QStringLiteral("toDateEdit"));
-    for (QDateEdit* date : {m_from, m_to}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
-    const QDate today = m_context.clock().now().date();
-    m_from->setDate(today.addMonths(-3));
-    m_to->setDate(today);
+    const DateRangeEdits range = makeDateRangeEdits(this, m_context.clock().now().date());
+    m_from = range.from;
+    m_to = range.to;
 
     m_query = named(new QPushButton(QStringLiteral("查  询 (&Q)"), this),
                     QStringLiteral("queryPushButton"));

@@ -14,16 +14,10 @@
 #include "core/shell/sysconfig_keys.h"
 #include "gui/receipts/receipt_printing.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 // The value labels of ShiftFigures::labelledLines(), in its order; the last
 // three stand in the " 上缴 " group.

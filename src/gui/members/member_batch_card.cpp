@@ -22,18 +22,12 @@
 #include "gui/card/member_card.h"
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
 
 using Field = MemberBatchService::Field;
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QDateEdit* dateEdit(const QString& name, QWidget* parent)
 {

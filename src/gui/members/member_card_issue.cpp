@@ -27,11 +27,12 @@
 #include "core/shell/regional_formats.h"
 #include "core/shell/sysconfig_keys.h"
 #include "gui/card/member_card.h"
-#include "gui/receipts/receipt_printing.h"
 #include "gui/messaging/send_message_after_operation.h"
+#include "gui/receipts/receipt_printing.h"
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/portrait_box.h"
 #include "gui/widgets/refusal_message.h"
 
@@ -41,13 +42,6 @@ using Field = CardIssueService::Field;
 
 constexpr int ReadDelayMs = 1000;
 const QString DefaultValidDate = QStringLiteral("2100/01/01");
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLabel* requiredLabel(const QString& text, QWidget* parent)
 {

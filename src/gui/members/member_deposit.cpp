@@ -12,23 +12,17 @@
 
 #include "core/shell/app_context.h"
 #include "core/shell/sysconfig_keys.h"
-#include "gui/receipts/receipt_printing.h"
 #include "gui/messaging/send_message_after_operation.h"
+#include "gui/receipts/receipt_printing.h"
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
 
 const QString AmountHint = QStringLiteral("提示: 只能有两位小数");
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 }  // namespace
 

@@ -24,18 +24,12 @@
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/portrait_box.h"
 
 namespace {
 
 using Service = MemberInfoChangeService;
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLineEdit* lineEdit(QWidget* parent, const QString& name, int length)
 {

@@ -18,18 +18,8 @@
 #include "gui/widgets/input_box.h"
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 MemberManagement::MemberManagement(AppContext& context, QWidget* parent)
     : QDialog(parent),

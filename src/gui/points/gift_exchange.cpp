@@ -16,16 +16,10 @@
 #include "core/shell/sysconfig_keys.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLineEdit* readOnly(QWidget* parent, const QString& name)
 {

@@ -13,18 +13,8 @@
 #include "gui/points/digit_key_filter.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 PointSet::PointSet(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context), m_service(context.database().connection())

@@ -16,18 +16,8 @@
 #include "gui/card/member_card.h"
 #include "gui/widgets/data_grid.h"
 #include "gui/widgets/input_filters.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 PointCashingQuery::PointCashingQuery(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context), m_query(context.database().connection())

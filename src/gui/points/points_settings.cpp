@@ -13,16 +13,10 @@
 #include "core/shell/app_context.h"
 #include "gui/points/digit_key_filter.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 const QString SwitchHint = QStringLiteral("启用本功能下面设置才能生效");
 

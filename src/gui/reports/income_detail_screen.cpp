@@ -11,18 +11,9 @@
 #include "core/reports/income_detail_query.h"
 #include "core/shell/app_context.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/date_range_edits.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 IncomeAndExpenseItemsList::IncomeAndExpenseItemsList(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context)
@@ -32,12 +23,9 @@ IncomeAndExpenseItemsList::IncomeAndExpenseItemsList(AppContext& context, QWidge
 
     auto* group =
         named(new QGroupBox(QStringLiteral(" 查询 "), this), QStringLiteral("queryGroupBox"));
-    m_from = named(new QDateEdit(group), QStringLiteral("fromDateEdit"));
-    m_to = named(new QDateEdit(group), QStringLiteral("toDateEdit"));
-    for (QDateEdit* date : {m_from, m_to}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
+    const DateRangeEdits range = makeDateRangeEdits(group, m_context.clock().now().date());
+    m_from = range.from;
+    m_to = range.to;
     auto* query = named(new QPushButton(QStringLiteral("查  询(&Q)"), group),
                         QStringLiteral("queryPushButton"));
     query->setDefault(true);
@@ -65,9 +53,6 @@ IncomeAndExpenseItemsList::IncomeAndExpenseItemsList(AppContext& context, QWidge
     connect(query, &QPushButton::clicked, this, &IncomeAndExpenseItemsList::query);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 
-    const QDate today = m_context.clock().now().date();
-    m_from->setDate(today.addMonths(-3));
-    m_to->setDate(today);
     this->query();
 }
 

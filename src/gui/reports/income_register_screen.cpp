@@ -12,18 +12,12 @@
 #include "core/reports/income_register_service.h"
 #include "core/shell/app_context.h"
 #include "gui/widgets/input_filters.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
 
 using Field = IncomeRegisterService::Field;
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 // A list that takes only a choice from its entries.
 QComboBox* choiceList(QWidget* parent, const QString& name)

@@ -2,28 +2,15 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/reports/income_year_report.h"
 #include "core/shell/app_context.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
+#include "gui/widgets/year_query_bar.h"
 
 IncomeAndExpenseItemsSet::IncomeAndExpenseItemsSet(AppContext& context, QWidget* parent)
     : QDialog(parent), m_context(context)
@@ -31,30 +18,7 @@ IncomeAndExpenseItemsSet::IncomeAndExpenseItemsSet(AppContext& context, QWidget*
     setObjectName(QStringLiteral("incomeYearDialog"));
     setWindowTitle(QStringLiteral("收支项目年报表"));
 
-    m_year = named(new QLineEdit(this), QStringLiteral("yearLineEdit"));
-    m_year->setReadOnly(true);
-    m_year->setMaximumWidth(80);
-    auto* previous = named(new QPushButton(QStringLiteral("上一年"), this),
-                           QStringLiteral("previousPushButton"));
-    auto* next =
-        named(new QPushButton(QStringLiteral("下一年"), this), QStringLiteral("nextPushButton"));
-    auto* query = named(new QPushButton(QStringLiteral("查  询(&Q)"), this),
-                        QStringLiteral("queryPushButton"));
-    auto* quit = named(new QPushButton(QStringLiteral("退  出(&E)"), this),
-                       QStringLiteral("exitPushButton"));
-    for (QPushButton* button : {previous, next, quit}) {
-        button->setAutoDefault(false);
-    }
-    query->setDefault(true);
-
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("年份："), this));
-    bar->addWidget(m_year);
-    bar->addWidget(previous);
-    bar->addWidget(next);
-    bar->addStretch();
-    bar->addWidget(query);
-    bar->addWidget(quit);
+    m_bar = named(new YearQueryBar(this), "yearQueryBar");
 
     m_frame = named(new QGroupBox(this), QStringLiteral("yearGroupBox"));
     m_grid = named(new DataGrid(m_frame), QStringLiteral("yearDataGrid"));
@@ -66,29 +30,20 @@ IncomeAndExpenseItemsSet::IncomeAndExpenseItemsSet(AppContext& context, QWidget*
     inFrame->addWidget(m_grid);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    layout->addWidget(m_bar);
     layout->addWidget(m_frame, 1);
     resize(560, 520);
 
-    connect(query, &QPushButton::clicked, this, &IncomeAndExpenseItemsSet::query);
-    connect(previous, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(next, &QPushButton::clicked, this, [this] { step(1); });
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_bar, &YearQueryBar::queryRequested, this, &IncomeAndExpenseItemsSet::query);
+    connect(m_bar, &YearQueryBar::exitRequested, this, &QDialog::reject);
 
-    const int year = m_context.clock().now().date().year();
-    m_year->setText(QString::number(year));
-    m_frame->setTitle(IncomeYearReport::frameCaption(year));
-}
-
-void IncomeAndExpenseItemsSet::step(int years)
-{
-    m_year->setText(QString::number(m_year->text().toInt() + years));
-    query();
+    m_bar->setYear(m_context.clock().now().date().year());
+    m_frame->setTitle(IncomeYearReport::frameCaption(m_bar->year()));
 }
 
 void IncomeAndExpenseItemsSet::query()
 {
-    const int year = m_year->text().toInt();
+    const int year = m_bar->year();
     m_frame->setTitle(IncomeYearReport::frameCaption(year));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Result<GridRows> rows = IncomeYearReport(m_context.database().connection()).run(year);

@@ -5,7 +5,7 @@
 class AppContext;
 class DataGrid;
 class QGroupBox;
-class QLineEdit;
+class YearQueryBar;
 
 // "收支项目年报表": income and expense by month of one year. The grid stays
 // empty until the first query.
@@ -19,10 +19,9 @@ public:
 
 private:
     void query();
-    void step(int years);
 
     AppContext& m_context;
-    QLineEdit* m_year = nullptr;
+    YearQueryBar* m_bar = nullptr;
     QGroupBox* m_frame = nullptr;
     DataGrid* m_grid = nullptr;
 };

@@ -14,19 +14,10 @@
 #include "core/shell/app_context.h"
 #include "gui/card/member_card.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/date_range_edits.h"
 #include "gui/widgets/input_filters.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 MemberDetailListScreen::MemberDetailListScreen(MemberDetailKind kind, AppContext& context,
                                                QWidget* parent)
@@ -44,12 +35,9 @@ MemberDetailListScreen::MemberDetailListScreen(MemberDetailKind kind, AppContext
 
     m_number = named(new QLineEdit(this), QStringLiteral("memberNumberLineEdit"));
     installMemberNumberFilter(m_number);
-    m_from = named(new QDateEdit(this), QStringLiteral("fromDateEdit"));
-    m_to = named(new QDateEdit(this), QStringLiteral("toDateEdit"));
-    for (QDateEdit* date : {m_from, m_to}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
+    const DateRangeEdits range = makeDateRangeEdits(this, m_context.clock().now().date());
+    m_from = range.from;
+    m_to = range.to;
     // The default button also takes Enter in the number field.
     auto* query = named(new QPushButton(QStringLiteral("查 询(&Q)"), this),
                         QStringLiteral("queryPushButton"));
@@ -95,9 +83,6 @@ MemberDetailListScreen::MemberDetailListScreen(MemberDetailKind kind, AppContext
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, [this] { readCard(true); });
 
-    const QDate today = m_context.clock().now().date();
-    m_from->setDate(today.addMonths(-3));
-    m_to->setDate(today);
     m_number->setFocus();
 }
 

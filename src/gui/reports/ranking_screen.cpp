@@ -13,16 +13,11 @@
 #include "core/store/money.h"
 #include "gui/widgets/bar_chart.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/date_range_edits.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QString dialogName(RankingKind kind)
 {
@@ -49,15 +44,9 @@ RankingScreen::RankingScreen(RankingKind kind, AppContext& context, QWidget* par
     header->setAlignment(Qt::AlignCenter);
     header->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold;"));
 
-    m_from = named(new QDateEdit(this), QStringLiteral("fromDateEdit"));
-    m_to = named(new QDateEdit(this), QStringLiteral("toDateEdit"));
-    for (QDateEdit* date : {m_from, m_to}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
-    const QDate today = m_context.clock().now().date();
-    m_from->setDate(today.addMonths(-3));
-    m_to->setDate(today);
+    const DateRangeEdits range = makeDateRangeEdits(this, m_context.clock().now().date());
+    m_from = range.from;
+    m_to = range.to;
 
     auto* query = named(new QPushButton(QStringLiteral("查  询(&Q)"), this),
                         QStringLiteral("queryPushButton"));

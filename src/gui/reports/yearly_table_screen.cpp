@@ -2,10 +2,6 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -14,18 +10,9 @@
 #include "core/shell/app_context.h"
 #include "gui/widgets/bar_chart.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
+#include "gui/widgets/year_query_bar.h"
 
 YearlyTableScreen::YearlyTableScreen(AppContext& context, YearlyTables::Kind kind, QWidget* parent)
     : QDialog(parent), m_context(context), m_kind(kind)
@@ -34,30 +21,8 @@ YearlyTableScreen::YearlyTableScreen(AppContext& context, YearlyTables::Kind kin
                                                     : QStringLiteral("timeSalesMonthListDialog"));
     setWindowTitle(YearlyTables::caption(kind));
 
-    m_year = named(new QLineEdit(this), QStringLiteral("yearLineEdit"));
-    m_year->setReadOnly(true);
-    m_year->setMaximumWidth(80);
-    auto* previous = named(new QPushButton(QStringLiteral("上一年"), this),
-                           QStringLiteral("previousPushButton"));
-    auto* next =
-        named(new QPushButton(QStringLiteral("下一年"), this), QStringLiteral("nextPushButton"));
-    auto* query = named(new QPushButton(QStringLiteral("查  询(&Q)"), this),
-                        QStringLiteral("queryPushButton"));
-    auto* quit = named(new QPushButton(QStringLiteral("退  出(&E)"), this),
-                       QStringLiteral("exitPushButton"));
-    for (QPushButton* button : {previous, next, quit}) {
-        button->setAutoDefault(false);
-    }
-    query->setDefault(true);
-
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("年份："), this));
-    bar->addWidget(m_year);
-    bar->addWidget(previous);
-    bar->addWidget(next);
-    bar->addStretch();
-    bar->addWidget(query);
-    bar->addWidget(quit);
+    m_bar = named(new YearQueryBar(this), "yearQueryBar");
+    m_bar->setYearRange(YearlyTables::FirstYear, YearlyTables::LastYear);
 
     m_frame = named(new QGroupBox(this), QStringLiteral("yearGroupBox"));
     auto* split = new QSplitter(Qt::Horizontal, m_frame);
@@ -75,29 +40,20 @@ YearlyTableScreen::YearlyTableScreen(AppContext& context, YearlyTables::Kind kin
     inFrame->addWidget(split);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    layout->addWidget(m_bar);
     layout->addWidget(m_frame, 1);
     resize(1000, 560);
 
-    connect(query, &QPushButton::clicked, this, &YearlyTableScreen::query);
-    connect(previous, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(next, &QPushButton::clicked, this, [this] { step(1); });
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_bar, &YearQueryBar::queryRequested, this, &YearlyTableScreen::query);
+    connect(m_bar, &YearQueryBar::exitRequested, this, &QDialog::reject);
 
-    const int year = YearlyTables::keptYear(m_context.clock().now().date().year());
-    m_year->setText(QString::number(year));
-    m_frame->setTitle(YearlyTables::frameCaption(year));
-}
-
-void YearlyTableScreen::step(int years)
-{
-    m_year->setText(QString::number(YearlyTables::keptYear(m_year->text().toInt() + years)));
-    query();
+    m_bar->setYear(m_context.clock().now().date().year());
+    m_frame->setTitle(YearlyTables::frameCaption(m_bar->year()));
 }
 
 void YearlyTableScreen::query()
 {
-    const int year = YearlyTables::keptYear(m_year->text().toInt());
+    const int year = m_bar->year();
     m_frame->setTitle(YearlyTables::frameCaption(year));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Result<GridRows> rows = YearlyTables(m_context.database().connection(), m_kind).fill(year);

@@ -8,7 +8,7 @@ class AppContext;
 class BarChart;
 class DataGrid;
 class QGroupBox;
-class QLineEdit;
+class YearQueryBar;
 
 // "营业年消费明细表" and "营业年计次消费明细表": a year's months side by side
 // as a list and as bars. The grid stays empty until the first query;
@@ -26,12 +26,11 @@ public:
 
 private:
     void query();
-    void step(int years);
     void showChart(const GridRows& rows);
 
     AppContext& m_context;
     YearlyTables::Kind m_kind;
-    QLineEdit* m_year = nullptr;
+    YearQueryBar* m_bar = nullptr;
     QGroupBox* m_frame = nullptr;
     DataGrid* m_grid = nullptr;
     BarChart* m_chart = nullptr;

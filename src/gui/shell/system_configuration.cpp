@@ -14,23 +14,17 @@
 #include <QVBoxLayout>
 
 #include "core/shell/app_context.h"
+#include "gui/messaging/sms_account.h"
 #include "gui/receipts/receipt_printing.h"
 #include "gui/receipts/template_editor.h"
-#include "gui/messaging/sms_account.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
 
 const QString SmsHint = QStringLiteral("70字为一条短信,超过70字按照67字/条按条计费,最多为300字.");
 constexpr int SmsMaxLength = 300;
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 }  // namespace
 

@@ -10,22 +10,17 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "core/shell/app_context.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
 
 constexpr int FieldMaxLength = 18;
 constexpr int NodeRole = Qt::UserRole;
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QPushButton* button(QWidget* parent, const QString& text, const QString& name)
 {
@@ -44,6 +39,35 @@ QLineEdit* field(QWidget* parent, const QString& name, bool password = false)
         edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     }
     return edit;
+}
+
+// Buttons in a row on the right.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* pushButton : buttons) {
+        row->addWidget(pushButton);
+    }
+    return row;
+}
+
+// The rows the adding and the editing form both begin with.
+QFormLayout* userForm(QLineEdit* userName, QComboBox* group, QLineEdit* employeeName)
+{
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("用户名："), userName);
+    form->addRow(QStringLiteral("用户组："), group);
+    form->addRow(QStringLiteral("用户代号："), employeeName);
+    return form;
+}
+
+// A group's form with its buttons beneath.
+void layOutForm(QGroupBox* group, QFormLayout* form, std::initializer_list<QPushButton*> buttons)
+{
+    auto* layout = new QVBoxLayout(group);
+    layout->addLayout(form);
+    layout->addLayout(buttonRow(buttons));
 }
 
 void offerGroups(QComboBox* list)
@@ -69,12 +93,9 @@ SystemUser::SystemUser(AppContext& context, QWidget* parent)
     auto* areas = new QHBoxLayout;
     areas->addWidget(buildUsers(), 3);
     areas->addWidget(buildRights(), 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(back);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(areas);
-    layout->addLayout(bottom);
+    layout->addLayout(buttonRow({back}));
     resize(900, 600);
 
     buildRightsTree();
@@ -96,11 +117,6 @@ QWidget* SystemUser::buildUsers()
     m_delete = button(area, QStringLiteral("删  除(&D)"), QStringLiteral("deletePushButton"));
     m_clearPassword =
         button(area, QStringLiteral("清除密码(&P)"), QStringLiteral("clearPasswordPushButton"));
-    auto* userButtons = new QHBoxLayout;
-    userButtons->addStretch();
-    userButtons->addWidget(m_edit);
-    userButtons->addWidget(m_delete);
-    userButtons->addWidget(m_clearPassword);
 
     m_addGroup =
         named(new QGroupBox(QStringLiteral(" 添加用户 "), area), QStringLiteral("addGroupBox"));
@@ -110,23 +126,14 @@ QWidget* SystemUser::buildUsers()
     m_employeeName = field(m_addGroup, QStringLiteral("employeeNameLineEdit"));
     m_password = field(m_addGroup, QStringLiteral("passwordLineEdit"), true);
     m_passwordAgain = field(m_addGroup, QStringLiteral("passwordAgainLineEdit"), true);
-    auto* addForm = new QFormLayout;
-    addForm->addRow(QStringLiteral("用户名："), m_userName);
-    addForm->addRow(QStringLiteral("用户组："), m_group);
-    addForm->addRow(QStringLiteral("用户代号："), m_employeeName);
+    auto* addForm = userForm(m_userName, m_group, m_employeeName);
     addForm->addRow(QStringLiteral("输入密码："), m_password);
     addForm->addRow(QStringLiteral("二次密码："), m_passwordAgain);
     auto* addButton =
         button(m_addGroup, QStringLiteral("添加用户 (&A)"), QStringLiteral("addPushButton"));
     auto* clearButton =
         button(m_addGroup, QStringLiteral("清空信息 (&C)"), QStringLiteral("clearPushButton"));
-    auto* addButtons = new QHBoxLayout;
-    addButtons->addStretch();
-    addButtons->addWidget(addButton);
-    addButtons->addWidget(clearButton);
-    auto* addLayout = new QVBoxLayout(m_addGroup);
-    addLayout->addLayout(addForm);
-    addLayout->addLayout(addButtons);
+    layOutForm(m_addGroup, addForm, {addButton, clearButton});
 
     m_editGroup = named(new QGroupBox(QStringLiteral(" 用户信息修改 "), area),
                         QStringLiteral("editGroupBox"));
@@ -135,26 +142,17 @@ QWidget* SystemUser::buildUsers()
     m_editGroupList = named(new QComboBox(m_editGroup), QStringLiteral("editGroupComboBox"));
     offerGroups(m_editGroupList);
     m_editEmployeeName = field(m_editGroup, QStringLiteral("editEmployeeNameLineEdit"));
-    auto* editForm = new QFormLayout;
-    editForm->addRow(QStringLiteral("用户名："), m_editUserName);
-    editForm->addRow(QStringLiteral("用户组："), m_editGroupList);
-    editForm->addRow(QStringLiteral("用户代号："), m_editEmployeeName);
+    auto* editForm = userForm(m_editUserName, m_editGroupList, m_editEmployeeName);
     auto* saveButton =
         button(m_editGroup, QStringLiteral("保  存 (&S)"), QStringLiteral("savePushButton"));
     auto* cancelButton =
         button(m_editGroup, QStringLiteral("取  消 (&C)"), QStringLiteral("cancelPushButton"));
-    auto* editButtons = new QHBoxLayout;
-    editButtons->addStretch();
-    editButtons->addWidget(saveButton);
-    editButtons->addWidget(cancelButton);
-    auto* editLayout = new QVBoxLayout(m_editGroup);
-    editLayout->addLayout(editForm);
-    editLayout->addLayout(editButtons);
+    layOutForm(m_editGroup, editForm, {saveButton, cancelButton});
     m_editGroup->hide();
 
     auto* layout = new QVBoxLayout(area);
     layout->addWidget(m_users, 1);
-    layout->addLayout(userButtons);
+    layout->addLayout(buttonRow({m_edit, m_delete, m_clearPassword}));
     layout->addWidget(m_addGroup);
     layout->addWidget(m_editGroup);
 

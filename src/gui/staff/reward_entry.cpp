@@ -11,18 +11,8 @@
 
 #include "core/shell/app_context.h"
 #include "gui/widgets/input_filters.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 StaffRewardsAndPunishment::StaffRewardsAndPunishment(AppContext& context, QWidget* parent)
     : QDialog(parent), m_service(context.database().connection(), context.session.LoginUser)

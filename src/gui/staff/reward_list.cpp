@@ -9,19 +9,10 @@
 
 #include "core/shell/app_context.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/date_range_edits.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 RewardsAndPunishmentList::RewardsAndPunishmentList(AppContext& context, QWidget* parent)
     : QDialog(parent),
@@ -31,15 +22,9 @@ RewardsAndPunishmentList::RewardsAndPunishmentList(AppContext& context, QWidget*
     setObjectName(QStringLiteral("rewardsAndPunishmentListDialog"));
     setWindowTitle(QStringLiteral("奖罚明细"));
 
-    m_from = named(new QDateEdit(this), QStringLiteral("fromDateEdit"));
-    m_to = named(new QDateEdit(this), QStringLiteral("toDateEdit"));
-    for (QDateEdit* date : {m_from, m_to}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
-    const QDate today = context.clock().now().date();
-    m_from->setDate(today.addMonths(-3));
-    m_to->setDate(today);
+    const DateRangeEdits range = makeDateRangeEdits(this, context.clock().now().date());
+    m_from = range.from;
+    m_to = range.to;
     m_name = named(new QComboBox(this), QStringLiteral("nameComboBox"));
     m_name->setEditable(true);
     const Result<QStringList> names = m_query.staffNames();

@@ -8,18 +8,8 @@
 #include "gui/staff/salary_month_picker.h"
 #include "gui/widgets/data_grid.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 MonthlySalary::MonthlySalary(AppContext& context, QWidget* parent)
     : QDialog(parent), m_service(context.database().connection())

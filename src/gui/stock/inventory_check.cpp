@@ -13,17 +13,11 @@
 #include "gui/widgets/data_grid.h"
 #include "gui/widgets/input_box.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 #include "gui/widgets/type_tree.h"
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 // Codes are kept in capitals; typed letters are raised where the caret is.
 void raiseTyped(QLineEdit* edit, const QString& text)

@@ -18,6 +18,7 @@
 #include "gui/stock/stock_screen_texts.h"
 #include "gui/widgets/data_grid.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
@@ -34,13 +35,6 @@ void showAuditRefusal(QWidget* parent, const Refusal& refusal)
     } else {
         showRefusal(parent, refusal);
     }
-}
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
 }
 
 // Enter in the code and barcode fields is theirs, never a button's.

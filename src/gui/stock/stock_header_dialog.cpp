@@ -23,6 +23,7 @@
 #include "gui/stock/stock_screen_texts.h"
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
@@ -31,13 +32,6 @@ using Field = StockDocumentService::Field;
 
 constexpr int NotesMaxLength = 200;
 constexpr int CardReadDelayMs = 500;
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 void fillChoices(QWidget* parent, QComboBox* box, const Result<QStringList>& choices)
 {

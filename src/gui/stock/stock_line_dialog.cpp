@@ -17,16 +17,10 @@
 #include "gui/stock/stock_screen_texts.h"
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLineEdit* shown(QWidget* parent, const QString& name, const QString& text)
 {

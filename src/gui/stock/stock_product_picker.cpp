@@ -10,19 +10,9 @@
 #include "gui/stock/stock_line_dialog.h"
 #include "gui/stock/stock_screen_texts.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/product_browser.h"
 #include "gui/widgets/refusal_message.h"
-
-namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-}  // namespace
 
 StockProductPicker::StockProductPicker(AppContext& context, StockDocumentKind::Id kind,
                                        StockDocumentService& service, QString code, QWidget* parent)

@@ -12,16 +12,11 @@
 
 #include "core/shell/app_context.h"
 #include "gui/widgets/data_grid.h"
+#include "gui/widgets/date_range_edits.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
-
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 // Money sums as the old reports printed them, two decimals.
 constexpr int MoneyDecimals = 2;
@@ -75,12 +70,9 @@ StockReportScreen::StockReportScreen(AppContext& context, const Variant& variant
     m_value->setEditable(true);
     m_value->setInsertPolicy(QComboBox::NoInsert);
     m_value->setMinimumWidth(160);
-    m_from = named(new QDateEdit(group), QStringLiteral("fromDateEdit"));
-    m_to = named(new QDateEdit(group), QStringLiteral("toDateEdit"));
-    for (QDateEdit* date : {m_from, m_to}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    }
+    const DateRangeEdits range = makeDateRangeEdits(group, m_context.clock().now().date());
+    m_from = range.from;
+    m_to = range.to;
     m_query = named(new QPushButton(QStringLiteral("查  询 (&Q)"), group),
                     QStringLiteral("queryPushButton"));
     m_query->setDefault(true);
@@ -126,9 +118,6 @@ StockReportScreen::StockReportScreen(AppContext& context, const Variant& variant
     connect(m_query, &QPushButton::clicked, this, &StockReportScreen::query);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
 
-    const QDate today = m_context.clock().now().date();
-    m_from->setDate(today.addMonths(-3));
-    m_to->setDate(today);
     fillValues();
     m_value->setFocus();
 }

@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "core/shell/app_context.h"
 #include "core/store/auto_backup_setting.h"
@@ -20,6 +23,7 @@
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/message_box.h"
+#include "gui/widgets/named.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
@@ -51,11 +55,39 @@ private:
     QList<QPushButton*> m_buttons;
 };
 
-template <typename W>
-W* named(W* widget, const char* name)
+// Long work under the wait cursor with the buttons held; a refusal is shown
+// (after the cursor is back) and gives nothing.
+template <typename Work>
+auto runBusy(QWidget* screen, const QList<QPushButton*>& buttons, Work work)
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
+    auto done = [&] {
+        BusyScope busy(buttons);
+        return work();
+    }();
+    std::optional<std::decay_t<decltype(done.value())>> value;
+    if (!done) {
+        showRefusal(screen, done.refusal());
+    } else {
+        value = std::move(done).value();
+    }
+    return value;
+}
+
+// The question before every operation that cannot be undone.
+bool warned(QWidget* screen)
+{
+    return MessageBox::question(screen, DatabaseMaintenance::WarningCaption,
+                                DatabaseMaintenance::WarningQuestion);
+}
+
+// Writes the exit backup's settings; a failure is shown.
+void saveAutoBackup(QWidget* screen, AppContext& context, const AutoBackupSetting& setting)
+{
+    Sysconfig config = context.sysconfig();
+    const Result<> saved = AutoBackupSetting::save(config, context.installation(), setting);
+    if (!saved) {
+        showRefusal(screen, saved.refusal());
+    }
 }
 
 QLabel* note(const QString& text, QWidget* parent)
@@ -315,11 +347,7 @@ bool DatabaseManager::settleAutoBackup()
         m_autoBackup->setChecked(mayClose);
         setting.enabled = mayClose;
     }
-    Sysconfig config = m_context.sysconfig();
-    const Result<> saved = AutoBackupSetting::save(config, m_context.installation(), setting);
-    if (!saved) {
-        showRefusal(this, saved.refusal());
-    }
+    saveAutoBackup(this, m_context, setting);
     return mayClose;
 }
 
@@ -335,16 +363,10 @@ void DatabaseManager::backup()
     if (m_backupPath->text().isEmpty()) {
         return;
     }
-    Result<QString> done = QString();
-    {
-        BusyScope busy(m_buttons);
-        done = maintenance().backup(m_backupPath->text());
+    if (const auto done =
+            runBusy(this, m_buttons, [&] { return maintenance().backup(m_backupPath->text()); })) {
+        MessageBox::informationUntimed(this, *done);
     }
-    if (!done) {
-        showRefusal(this, done.refusal());
-        return;
-    }
-    MessageBox::informationUntimed(this, *done);
 }
 
 void DatabaseManager::restore()
@@ -352,13 +374,9 @@ void DatabaseManager::restore()
     if (m_restorePath->text().isEmpty()) {
         return;
     }
-    Result<RestoreOutcome> done = RestoreOutcome();
-    {
-        BusyScope busy(m_buttons);
-        done = maintenance().restore(m_restorePath->text());
-    }
+    const auto done =
+        runBusy(this, m_buttons, [&] { return maintenance().restore(m_restorePath->text()); });
     if (!done) {
-        showRefusal(this, done.refusal());
         return;
     }
     // The restored file's cards carry its own tag.
@@ -366,58 +384,45 @@ void DatabaseManager::restore()
     MessageBox::informationUntimed(this, done->message);
     m_restored = true;
     // The exit follows at once; the settings are kept when they may be.
-    if (!(m_autoBackup->isChecked() && m_autoBackupPath->text().trimmed().isEmpty())) {
-        Sysconfig config = m_context.sysconfig();
-        const Result<> saved = AutoBackupSetting::save(
-            config, m_context.installation(),
-            AutoBackupSetting{m_autoBackup->isChecked(), m_autoBackupPath->text().trimmed()});
-        if (!saved) {
-            showRefusal(this, saved.refusal());
-        }
+    const AutoBackupSetting setting{m_autoBackup->isChecked(), m_autoBackupPath->text().trimmed()};
+    if (!(setting.enabled && setting.folder.isEmpty())) {
+        saveAutoBackup(this, m_context, setting);
     }
     QDialog::done(QDialog::Accepted);
 }
 
 void DatabaseManager::compact()
 {
-    if (!MessageBox::question(this, DatabaseMaintenance::WarningCaption,
-                              DatabaseMaintenance::WarningQuestion)) {
+    if (!warned(this)) {
         return;
     }
-    Result<QString> done = QString();
-    {
-        BusyScope busy(m_buttons);
-        done = maintenance().compact();
+    if (const auto done = runBusy(this, m_buttons, [&] { return maintenance().compact(); })) {
+        MessageBox::informationUntimed(this, *done);
     }
-    if (!done) {
-        showRefusal(this, done.refusal());
-        return;
+}
+
+bool DatabaseManager::allowedAndWarned(const Result<>& allowed)
+{
+    if (!allowed) {
+        showRefusal(this, allowed.refusal());
+        if (allowed.refusal().hasFocus()) {
+            focusField(allowed.refusal().focus);
+        }
+        return false;
     }
-    MessageBox::informationUntimed(this, *done);
+    return warned(this);
 }
 
 void DatabaseManager::initialise()
 {
     DatabaseMaintenance service = maintenance();
     const QString user = m_context.session.LoginUser;
-    if (const Result<> allowed = service.checkInitialise(user); !allowed) {
-        showRefusal(this, allowed.refusal());
+    if (!allowedAndWarned(service.checkInitialise(user))) {
         return;
     }
-    if (!MessageBox::question(this, DatabaseMaintenance::WarningCaption,
-                              DatabaseMaintenance::WarningQuestion)) {
-        return;
+    if (const auto done = runBusy(this, m_buttons, [&] { return service.initialise(user); })) {
+        MessageBox::informationUntimed(this, done->message);
     }
-    Result<ClearOutcome> done = ClearOutcome();
-    {
-        BusyScope busy(m_buttons);
-        done = service.initialise(user);
-    }
-    if (!done) {
-        showRefusal(this, done.refusal());
-        return;
-    }
-    MessageBox::informationUntimed(this, done->message);
 }
 
 void DatabaseManager::clearPeriod()
@@ -425,50 +430,24 @@ void DatabaseManager::clearPeriod()
     DatabaseMaintenance service = maintenance();
     const QDate from = m_startDate->date();
     const QDate to = m_endDate->date();
-    if (const Result<> allowed = service.checkPeriod(from, to); !allowed) {
-        showRefusal(this, allowed.refusal());
-        focusField(allowed.refusal().focus);
+    if (!allowedAndWarned(service.checkPeriod(from, to))) {
         return;
     }
-    if (!MessageBox::question(this, DatabaseMaintenance::WarningCaption,
-                              DatabaseMaintenance::WarningQuestion)) {
-        return;
+    if (const auto done = runBusy(this, m_buttons, [&] { return service.clearPeriod(from, to); })) {
+        MessageBox::informationUntimed(this, done->message);
     }
-    Result<ClearOutcome> done = ClearOutcome();
-    {
-        BusyScope busy(m_buttons);
-        done = service.clearPeriod(from, to);
-    }
-    if (!done) {
-        showRefusal(this, done.refusal());
-        return;
-    }
-    MessageBox::informationUntimed(this, done->message);
 }
 
 void DatabaseManager::clearMember()
 {
     DatabaseMaintenance service = maintenance();
     const QString number = m_memberNo->text();
-    if (const Result<> allowed = service.checkMember(number); !allowed) {
-        showRefusal(this, allowed.refusal());
-        focusField(allowed.refusal().focus);
+    if (!allowedAndWarned(service.checkMember(number))) {
         return;
     }
-    if (!MessageBox::question(this, DatabaseMaintenance::WarningCaption,
-                              DatabaseMaintenance::WarningQuestion)) {
-        return;
+    if (const auto done = runBusy(this, m_buttons, [&] { return service.clearMember(number); })) {
+        MessageBox::informationUntimed(this, done->message);
     }
-    Result<ClearOutcome> done = ClearOutcome();
-    {
-        BusyScope busy(m_buttons);
-        done = service.clearMember(number);
-    }
-    if (!done) {
-        showRefusal(this, done.refusal());
-        return;
-    }
-    MessageBox::informationUntimed(this, done->message);
 }
 
 void DatabaseManager::pressF2()

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 
+#include "core/common/result.h"
+
 class AppContext;
 class QCheckBox;
 class QDateEdit;
@@ -48,6 +50,9 @@ private:
     // keeps the screen open.
     bool settleAutoBackup();
     void focusField(int field);
+    // Before a clearing: a refusal of its check is shown and its field
+    // focused; otherwise the warning is asked. True: go on.
+    bool allowedAndWarned(const Result<>& allowed);
 
     AppContext& m_context;
     QLineEdit* m_backupPath = nullptr;

@@ -30,6 +30,8 @@ private slots:
     void yearsKeptInRange();
 
 private:
+    // The rows of a case run for each table.
+    static void bothKinds();
     void exec(const QString& sql)
     {
         QSqlQuery query(m_home->db());
@@ -55,11 +57,16 @@ void TestYearlyTables::cleanup()
     m_home.reset();
 }
 
-void TestYearlyTables::silentYear_data()
+void TestYearlyTables::bothKinds()
 {
     QTest::addColumn<Kind>("kind");
     QTest::newRow("money") << Kind::Money;
     QTest::newRow("counts") << Kind::Counts;
+}
+
+void TestYearlyTables::silentYear_data()
+{
+    bothKinds();
 }
 
 void TestYearlyTables::silentYear()
@@ -266,9 +273,7 @@ void TestYearlyTables::fillReplacesAndComputeWritesNothing()
 
 void TestYearlyTables::failedInsertLeavesNothing_data()
 {
-    QTest::addColumn<Kind>("kind");
-    QTest::newRow("money") << Kind::Money;
-    QTest::newRow("counts") << Kind::Counts;
+    bothKinds();
 }
 
 void TestYearlyTables::failedInsertLeavesNothing()

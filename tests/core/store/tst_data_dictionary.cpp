@@ -65,8 +65,8 @@ private slots:
     void deleteRefusals();
     void unitUsedByAProductFreesWhenTheProductChanges();
     void lastEntryStays();
-    void rootAndUnknownCategoriesDoNothing();
-    void operatorWithoutTheRightChangesNothing();
+    void refusedBeforeAnyChange_data();
+    void refusedBeforeAnyChange();
     void failuresWriteNothing();
     void valuesAreBound();
 };
@@ -247,45 +247,46 @@ void TestDataDictionary::lastEntryStays()
     QCOMPARE(shop.entries(u"班次设置"_s), QStringList{u"夜班"_s});
 }
 
-void TestDataDictionary::rootAndUnknownCategoriesDoNothing()
+// The root, a name that is no category and no node at all are refused
+// silently; an operator without the right is told so. Nothing is written
+// either way.
+void TestDataDictionary::refusedBeforeAnyChange_data()
 {
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<bool>("withRight");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("root") << u"数据字典"_s << true << QString();
+    QTest::newRow("no such category") << u"无此类别"_s << true << QString();
+    QTest::newRow("no node") << QString() << true << QString();
+    QTest::newRow("without the right") << u"计量单位"_s << false << NoRight;
+}
+
+void TestDataDictionary::refusedBeforeAnyChange()
+{
+    QFETCH(QString, category);
+    QFETCH(bool, withRight);
+    QFETCH(QString, message);
     Shop shop;
     // An entry filed under the root by hand stays out of reach too.
     QVERIFY(shop.exec(u"INSERT INTO UnitOfMeasurement VALUES ('数据字典', '甲')"_s));
     QVERIFY(shop.exec(u"INSERT INTO UnitOfMeasurement VALUES ('数据字典', '乙')"_s));
-    const qint64 before = shop.total();
-    const DataDictionaryService service = shop.service();
-    for (const QString& category : {u"数据字典"_s, u"无此类别"_s, QString()}) {
-        for (const Result<>& done :
-             {service.checkCategory(category), service.add(category, u"丙"_s),
-              service.remove(category, u"甲"_s)}) {
-            QVERIFY2(done.isRefused(), qPrintable(category));
-            QVERIFY(done.refusal().message.isEmpty());
-        }
-    }
-    QCOMPARE(shop.total(), before);
-    QVERIFY(service.checkCategory(u"计量单位"_s).ok());
-}
-
-void TestDataDictionary::operatorWithoutTheRightChangesNothing()
-{
-    Shop shop;
     QVERIFY(
         shop.exec(u"UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND "
                   "MenuCaptions = '数据字典管理'"_s));
     const Result<OperatorRights> cashier = OperatorRights::load(shop.home.db(), u"收银员"_s);
     QVERIFY(cashier.ok());
     const qint64 before = shop.total();
-    const DataDictionaryService service = shop.service(*cashier);
-    for (const Result<>& done :
-         {service.checkCategory(u"计量单位"_s), service.add(u"计量单位"_s, u"打"_s),
-          service.remove(u"计量单位"_s, u"瓶"_s)}) {
+    const DataDictionaryService service = withRight ? shop.service() : shop.service(*cashier);
+    const QString entry = withRight ? u"甲"_s : u"瓶"_s;
+    for (const Result<>& done : {service.checkCategory(category), service.add(category, u"丙"_s),
+                                 service.remove(category, entry)}) {
         QVERIFY(done.isRefused());
-        QCOMPARE(done.refusal().message, NoRight);
+        QCOMPARE(done.refusal().message, message);
     }
     QCOMPARE(shop.total(), before);
-    // The lists stay readable.
+    // The lists stay readable; a real category passes with the right.
     QVERIFY(service.entries(u"计量单位"_s).ok());
+    QVERIFY(shop.service().checkCategory(u"计量单位"_s).ok());
 }
 
 void TestDataDictionary::failuresWriteNothing()

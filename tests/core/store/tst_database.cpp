@@ -591,9 +591,6 @@ private slots:
                                   u"CustomerInfo_Budget1"_s,
                                   u"CustomerInfo_BirthdayMonthDay"_s,
                                   u"ChangingCardRecord_NewCard"_s,
-                                  u"DepositRanking_MemberNO"_s,
-                                  u"MemberBirthdayReminder_CardsName1"_s,
-                                  u"MemberConsumerRanking_MemberCode"_s,
                                   u"PointsAdd_TID"_s,
                                   u"PointSetRecord_TID"_s,
                                   u"PointSetRecord_OperatorTime"_s,
@@ -603,8 +600,9 @@ private slots:
         for (const QString& index : indexes) {
             QVERIFY2(query.exec(u"DROP INDEX "_s + index), qPrintable(index));
         }
-        QVERIFY(query.exec(u"INSERT INTO CustomerInfo (CardsName1, Birthday1) "
-                           "VALUES ('A1', '1990/03/07')"_s));
+        QVERIFY(
+            query.exec(u"INSERT INTO CustomerInfo (CardsName1, Birthday1) "
+                       "VALUES ('A1', '1990/03/07')"_s));
         QVERIFY(query.exec(u"UPDATE SchemaVersion SET Version = 4"_s));
         home.context().database().close();
 
@@ -613,19 +611,22 @@ private slots:
                  qPrintable(database.errorString()));
         QCOMPARE(database.schemaVersion(), 5);
         QSqlQuery again(database.connection());
-        QVERIFY(again.exec(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
-                           "AND name IN ('%1')"_s.arg(indexes.join(u"', '"_s))));
+        QVERIFY(
+            again.exec(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
+                       "AND name IN ('%1')"_s.arg(indexes.join(u"', '"_s))));
         QVERIFY(again.next());
         QCOMPARE(again.value(0).toInt(), indexes.size());
-        QVERIFY(again.exec(u"EXPLAIN QUERY PLAN SELECT CardsName1 FROM CustomerInfo "
-                           "WHERE substr(Birthday1, 6, 5) BETWEEN '03/01' AND '03/31'"_s));
+        QVERIFY(
+            again.exec(u"EXPLAIN QUERY PLAN SELECT CardsName1 FROM CustomerInfo "
+                       "WHERE substr(Birthday1, 6, 5) BETWEEN '03/01' AND '03/31'"_s));
         QString plan;
         while (again.next()) {
             plan += again.value(3).toString();
         }
         QVERIFY2(plan.contains(u"CustomerInfo_BirthdayMonthDay"_s), qPrintable(plan));
-        QVERIFY(again.exec(u"SELECT CardsName1 FROM CustomerInfo "
-                           "WHERE substr(Birthday1, 6, 5) = '03/07'"_s));
+        QVERIFY(
+            again.exec(u"SELECT CardsName1 FROM CustomerInfo "
+                       "WHERE substr(Birthday1, 6, 5) = '03/07'"_s));
         QVERIFY(again.next());
         QCOMPARE(again.value(0).toString(), u"A1"_s);
     }

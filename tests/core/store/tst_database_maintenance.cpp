@@ -118,6 +118,20 @@ QStringList rowsOf(const QString& file, const QString& sql)
     return values;
 }
 
+// One of the three clearings by its name in the tables below; `text` is the
+// login user or the member number, the dates the period's.
+Result<ClearOutcome> clearing(Maintenance& service, const QString& operation, const QString& text,
+                              QDate from, QDate to)
+{
+    if (operation == u"initialise"_s) {
+        return service.initialise(text);
+    }
+    if (operation == u"member"_s) {
+        return service.clearMember(text);
+    }
+    return service.clearPeriod(from, to);
+}
+
 void rawExec(const QString& file, const QStringList& statements)
 {
     const QString name = QUuid::createUuid().toString();
@@ -183,31 +197,6 @@ private slots:
         QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
     }
 
-    void periodClearingRefusesBadRanges_data()
-    {
-        QTest::addColumn<QDate>("from");
-        QTest::addColumn<QDate>("to");
-        QTest::addColumn<int>("focus");
-        QTest::newRow("start after end")
-            << QDate(2014, 2, 1) << QDate(2014, 1, 31) << int(Maintenance::Field::EndDate);
-        QTest::newRow("no start") << QDate() << QDate(2014, 1, 31)
-                                  << int(Maintenance::Field::StartDate);
-    }
-    void periodClearingRefusesBadRanges()
-    {
-        QFETCH(QDate, from);
-        QFETCH(QDate, to);
-        QFETCH(int, focus);
-        Shop shop;
-        shop.addRow(u"ConsumerRecord"_s, u"QueryDate"_s, u"2014/01/31"_s);
-        shop.addRow(u"ConsumerRecord"_s, u"QueryDate"_s, u"2014/02/01"_s);
-        const Result<ClearOutcome> done = shop.service().clearPeriod(from, to);
-        QVERIFY(done.isRefused());
-        QCOMPARE(done.refusal().message, Maintenance::StartAfterEndMessage);
-        QCOMPARE(done.refusal().focus, focus);
-        QCOMPARE(shop.count(u"ConsumerRecord"_s), 2);
-    }
-
     void memberClearing_data()
     {
         QTest::addColumn<QString>("number");
@@ -250,41 +239,59 @@ private slots:
         QCOMPARE(shop.count(u"CustomerReturnList"_s), 1);
     }
 
-    void memberClearingNeedsANumber_data()
+    // A refused clearing deletes nothing: a bad range, no member number, an
+    // initialisation by anyone but admin.
+    void refusedClearingsDeleteNothing_data()
     {
-        QTest::addColumn<QString>("number");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("blanks") << u"   "_s;
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("timeoutMs");
+        const QString badRange = Maintenance::StartAfterEndMessage;
+        const QString noNumber = u"会员编号不允许为空!"_s;
+        const QString notAdmin = u"对不起, 只有\"Admin\"用户有此数据库初始化权限!"_s;
+        const int memberNo = int(Maintenance::Field::MemberNo);
+        QTest::newRow("period, start after end")
+            << u"period"_s << QString() << QDate(2014, 2, 1) << QDate(2014, 1, 31) << badRange
+            << int(Maintenance::Field::EndDate) << Refusal::Untimed;
+        QTest::newRow("period, no start")
+            << u"period"_s << QString() << QDate() << QDate(2014, 1, 31) << badRange
+            << int(Maintenance::Field::StartDate) << Refusal::Untimed;
+        QTest::newRow("member, empty") << u"member"_s << QString() << QDate() << QDate() << noNumber
+                                       << memberNo << Refusal::Untimed;
+        QTest::newRow("member, blanks") << u"member"_s << u"   "_s << QDate() << QDate() << noNumber
+                                        << memberNo << Refusal::Untimed;
+        QTest::newRow("initialise, manager") << u"initialise"_s << u"wang"_s << QDate() << QDate()
+                                             << notAdmin << Refusal::NoField << 5000;
+        QTest::newRow("initialise, capitalised") << u"initialise"_s << u"Admin"_s << QDate()
+                                                 << QDate() << notAdmin << Refusal::NoField << 5000;
+        QTest::newRow("initialise, nobody") << u"initialise"_s << QString() << QDate() << QDate()
+                                            << notAdmin << Refusal::NoField << 5000;
     }
-    void memberClearingNeedsANumber()
+    void refusedClearingsDeleteNothing()
     {
-        QFETCH(QString, number);
+        QFETCH(QString, operation);
+        QFETCH(QString, text);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        QFETCH(int, timeoutMs);
         Shop shop;
         shop.addRow(u"CustomerInfo"_s);
-        const Result<ClearOutcome> done = shop.service().clearMember(number);
+        shop.addRow(u"ConsumerRecord"_s, u"QueryDate"_s, u"2014/01/31"_s);
+        shop.addRow(u"ConsumerRecord"_s, u"QueryDate"_s, u"2014/02/01"_s);
+        Maintenance service = shop.service();
+        const Result<ClearOutcome> done = clearing(service, operation, text, from, to);
         QVERIFY(done.isRefused());
-        QCOMPARE(done.refusal().message, u"会员编号不允许为空!"_s);
-        QCOMPARE(done.refusal().focus, int(Maintenance::Field::MemberNo));
+        QCOMPARE(done.refusal().message, message);
+        QCOMPARE(done.refusal().focus, focus);
+        QCOMPARE(done.refusal().timeoutMs, timeoutMs);
         QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
-    }
-
-    void initialisationOnlyForAdmin_data()
-    {
-        QTest::addColumn<QString>("user");
-        QTest::newRow("manager") << u"wang"_s;
-        QTest::newRow("capitalised") << u"Admin"_s;
-        QTest::newRow("nobody") << QString();
-    }
-    void initialisationOnlyForAdmin()
-    {
-        QFETCH(QString, user);
-        Shop shop;
-        shop.addRow(u"CustomerInfo"_s);
-        const Result<ClearOutcome> done = shop.service().initialise(user);
-        QVERIFY(done.isRefused());
-        QCOMPARE(done.refusal().message, u"对不起, 只有\"Admin\"用户有此数据库初始化权限!"_s);
-        QCOMPARE(done.refusal().timeoutMs, 5000);
-        QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
+        QCOMPARE(shop.count(u"ConsumerRecord"_s), 2);
     }
 
     void initialisationClearsOnlyItsTables()
@@ -335,18 +342,21 @@ private slots:
     void failureClearsNothing_data()
     {
         QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("stoppedTable");
         QTest::addColumn<QString>("message");
-        QTest::newRow("initialisation, staff")
-            << u"initialise"_s << u"StaffInfo"_s << Maintenance::InitialiseFailedMessage;
+        QTest::newRow("initialisation, staff") << u"initialise"_s << u"admin"_s << u"StaffInfo"_s
+                                               << Maintenance::InitialiseFailedMessage;
         QTest::newRow("member, last table")
-            << u"member"_s << u"Prepaid"_s << Maintenance::ClearFailedMessage;
+            << u"member"_s << u"M1"_s << u"Prepaid"_s << Maintenance::ClearFailedMessage;
         QTest::newRow("period, last table")
-            << u"period"_s << u"RewardsAndPunishmentList"_s << Maintenance::ClearFailedMessage;
+            << u"period"_s << QString() << u"RewardsAndPunishmentList"_s
+            << Maintenance::ClearFailedMessage;
     }
     void failureClearsNothing()
     {
         QFETCH(QString, operation);
+        QFETCH(QString, text);
         QFETCH(QString, stoppedTable);
         QFETCH(QString, message);
         Shop shop;
@@ -362,9 +372,7 @@ private slots:
 
         Maintenance service = shop.service();
         const Result<ClearOutcome> done =
-            operation == u"initialise"_s ? service.initialise(u"admin"_s)
-            : operation == u"member"_s   ? service.clearMember(u"M1"_s)
-                                       : service.clearPeriod(QDate(2014, 1, 1), QDate(2014, 1, 31));
+            clearing(service, operation, text, QDate(2014, 1, 1), QDate(2014, 1, 31));
         QVERIFY(done.isError());
         QVERIFY2(done.refusal().message.startsWith(message), qPrintable(done.refusal().message));
         QVERIFY(done.refusal().message.contains(u"stop"_s));
