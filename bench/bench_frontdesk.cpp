@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/common/clock.h"
 #include "core/common/date_texts.h"
 #include "core/frontdesk/basket.h"
@@ -105,21 +106,7 @@ private:
 
 SampleShop* shopFor(benchmark::State& state, Shops& shops, int members)
 {
-    SampleShop* shop = shops.shop(members);
-    if (!shop) {
-        state.SkipWithError("the shop could not be generated");
-        return nullptr;
-    }
-    state.counters["build_ms"] = double(shop->buildMs());
-    return shop;
-}
-
-bool execute(QSqlQuery& query, const QVariantList& values = {})
-{
-    for (int i = 0; i < values.size(); ++i) {
-        query.bindValue(i, values.at(i));
-    }
-    return query.exec();
+    return generatedShop(state, shops.shop(members));
 }
 
 QSqlQuery prepared(QSqlDatabase db, const QString& sql)
@@ -476,19 +463,7 @@ void picker(benchmark::State& state, Shops& shops)
     if (!shop) {
         return;
     }
-    const ProductCatalog catalog(shop->db());
-    const ProductFilter filter = pickerFilter(*shop, state);
-    qsizetype found = 0;
-    for (auto _ : state) {
-        const Result<QList<Product>> products = catalog.browse(filter);
-        if (!products) {
-            state.SkipWithError("browse failed");
-            break;
-        }
-        found = products->size();
-        benchmark::DoNotOptimize(products);
-    }
-    state.counters["rows"] = double(found);
+    browseProducts(state, shop->db(), pickerFilter(*shop, state));
 }
 
 void pickerBare(benchmark::State& state, Shops& shops)
@@ -556,15 +531,6 @@ void openBasketBare(benchmark::State& state, Shops& shops)
     }
 }
 
-// A case and its bare twin with the same arguments.
-template <typename Case, typename Bare, typename Shape>
-void twins(const char* name, Case&& run, Bare&& bare, Shape&& shape)
-{
-    shape(benchmark::RegisterBenchmark(name, run));
-    const std::string twin = std::string(name) + "_Bare";
-    shape(benchmark::RegisterBenchmark(twin.c_str(), bare));
-}
-
 void registerAll(Shops& shops)
 {
     const auto sizes = [](benchmark::internal::Benchmark* b) {
@@ -603,11 +569,5 @@ void registerAll(Shops& shops)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Shops shops;
-    registerAll(shops);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithShops<Shops>(argc, argv, registerAll);
 }

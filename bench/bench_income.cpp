@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/reports/income_year_report.h"
 #include "core/store/database.h"
-#include "sample_shop.h"
+#include "filled_shop.h"
 
 namespace {
 
@@ -23,42 +24,17 @@ constexpr int FirstYear = 2012;
 constexpr int Years = 5;
 constexpr int ReportYear = 2016;
 
-int recordsWanted()
-{
-    bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("CORVANTIS_BENCH_INCOME", &ok);
-    return ok && asked > 0 ? asked : DefaultRecords;
-}
-
-class Register {
+class Register : public FilledShop {
 public:
-    QSqlDatabase* get()
-    {
-        if (!m_shop) {
-            build();
-        }
-        return m_valid ? &m_db : nullptr;
-    }
-    ~Register()
-    {
-        // The handle goes before the shop closes its connection.
-        m_db = QSqlDatabase();
-    }
+    Register() : FilledShop(QStringLiteral("income")) {}
 
-private:
-    void build()
+protected:
+    bool fill(QSqlDatabase& db) override
     {
-        // An empty shop: the register is filled here.
-        m_shop = std::make_unique<SampleShop>(QStringLiteral("income"), SampleOptions{});
-        if (!m_shop->isValid()) {
-            std::fprintf(stderr, "register: %s\n", qPrintable(m_shop->errorString()));
-            return;
-        }
-        m_db = m_shop->db();
-        const int count = recordsWanted();
+        const int count = sizeFromEnvironment("CORVANTIS_BENCH_INCOME", DefaultRecords);
         static const std::array<const char*, 4> items = {"房租", "水电费", "员工工资", "其他收入"};
-        Transaction transaction(m_db);
-        QSqlQuery insert(m_db);
+        Transaction transaction(db);
+        QSqlQuery insert(db);
         insert.prepare(QStringLiteral(
             "INSERT INTO IncomeAndExpenseItems (ItemName, IEType, DoingThing, Moneys, AddDate, "
             "Operator) VALUES (?, ?, ?, ?, ?, ?)"));
@@ -76,41 +52,29 @@ private:
             insert.addBindValue(QStringLiteral("admin"));
             if (!insert.exec()) {
                 std::fprintf(stderr, "register: insert failed\n");
-                return;
+                return false;
             }
         }
-        m_valid = transaction.commit();
+        const bool committed = transaction.commit();
         std::fprintf(stderr, "register: %d records\n", count);
+        return committed;
     }
-
-    std::unique_ptr<SampleShop> m_shop;
-    QSqlDatabase m_db;
-    bool m_valid = false;
 };
 
 void yearReport(benchmark::State& state, Register& records)
 {
-    QSqlDatabase* db = records.get();
+    QSqlDatabase* db = records.get(state);
     if (!db) {
-        state.SkipWithError("no register");
         return;
     }
     IncomeYearReport report(*db);
-    for (auto _ : state) {
-        const Result<GridRows> rows = report.run(ReportYear);
-        if (!rows) {
-            state.SkipWithError("report failed");
-            return;
-        }
-        benchmark::DoNotOptimize(rows->rowCount());
-    }
+    eachIteration(state, "report failed", [&] { return report.run(ReportYear); });
 }
 
 void yearReportBare(benchmark::State& state, Register& records)
 {
-    QSqlDatabase* db = records.get();
+    QSqlDatabase* db = records.get(state);
     if (!db) {
-        state.SkipWithError("no register");
         return;
     }
     QSqlQuery begin(*db);
@@ -167,8 +131,5 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_IncomeYearReport_Bare", [&](benchmark::State& s) {
         yearReportBare(s, records);
     })->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

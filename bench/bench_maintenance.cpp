@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/common/clock.h"
 #include "core/common/date_texts.h"
 #include "core/shell/operator_rights.h"
@@ -124,6 +125,40 @@ bool runDeletes(QSqlDatabase db, std::vector<QSqlQuery>& queries, const QVariant
     return control.exec(QStringLiteral("COMMIT"));
 }
 
+// Runs `clear` once an iteration; the rows it deleted go beside the figures.
+template <typename Clear>
+void clearing(benchmark::State& state, Clear&& clear)
+{
+    qint64 deleted = 0;
+    for (auto _ : state) {
+        const Result<ClearOutcome> outcome = clear();
+        if (!outcome) {
+            state.SkipWithError(outcome.refusal().message.toStdString().c_str());
+            break;
+        }
+        deleted += outcome->total();
+    }
+    state.counters["rows"] =
+        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+}
+
+// The bare twin: the statements of one clearing, `values()` bound to them,
+// once an iteration.
+template <typename Values>
+void bareClearing(benchmark::State& state, QSqlDatabase db, std::vector<QSqlQuery>& queries,
+                  Values&& values)
+{
+    qint64 deleted = 0;
+    for (auto _ : state) {
+        if (!runDeletes(db, queries, values(), deleted)) {
+            state.SkipWithError("delete failed");
+            break;
+        }
+    }
+    state.counters["rows"] =
+        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+}
+
 // ---- Clearing one member -------------------------------------------------------
 
 void clearMember(benchmark::State& state, Shops& shops)
@@ -136,18 +171,7 @@ void clearMember(benchmark::State& state, Shops& shops)
     DatabaseMaintenance maintenance(shop->database(), shop->installation(), Clock,
                                     OperatorRights::all());
     int& k = shops.next("member-" + std::to_string(members));
-    qint64 deleted = 0;
-    for (auto _ : state) {
-        const Result<ClearOutcome> outcome =
-            maintenance.clearMember(memberFor(members, k++, false));
-        if (!outcome) {
-            state.SkipWithError(outcome.refusal().message.toStdString().c_str());
-            break;
-        }
-        deleted += outcome->total();
-    }
-    state.counters["rows"] =
-        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+    clearing(state, [&] { return maintenance.clearMember(memberFor(members, k++, false)); });
 }
 
 void clearMemberBare(benchmark::State& state, Shops& shops)
@@ -160,15 +184,8 @@ void clearMemberBare(benchmark::State& state, Shops& shops)
     std::vector<QSqlQuery> queries =
         prepareDeletes(shop->db(), DatabaseMaintenance::memberTables(), QStringLiteral("%1 = ?"));
     int& k = shops.next("member-bare-" + std::to_string(members));
-    qint64 deleted = 0;
-    for (auto _ : state) {
-        if (!runDeletes(shop->db(), queries, {memberFor(members, k++, true)}, deleted)) {
-            state.SkipWithError("delete failed");
-            break;
-        }
-    }
-    state.counters["rows"] =
-        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+    bareClearing(state, shop->db(), queries,
+                 [&] { return QVariantList{memberFor(members, k++, true)}; });
 }
 
 // ---- Clearing one month --------------------------------------------------------
@@ -183,19 +200,10 @@ void clearMonth(benchmark::State& state, Shops& shops)
     DatabaseMaintenance maintenance(shop->database(), shop->installation(), Clock,
                                     OperatorRights::all());
     int& k = shops.next("month-" + std::to_string(members));
-    qint64 deleted = 0;
-    for (auto _ : state) {
+    clearing(state, [&] {
         const QDate first = monthFor(k++, false);
-        const Result<ClearOutcome> outcome =
-            maintenance.clearPeriod(first, first.addMonths(1).addDays(-1));
-        if (!outcome) {
-            state.SkipWithError(outcome.refusal().message.toStdString().c_str());
-            break;
-        }
-        deleted += outcome->total();
-    }
-    state.counters["rows"] =
-        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+        return maintenance.clearPeriod(first, first.addMonths(1).addDays(-1));
+    });
 }
 
 void clearMonthBare(benchmark::State& state, Shops& shops)
@@ -208,18 +216,10 @@ void clearMonthBare(benchmark::State& state, Shops& shops)
     std::vector<QSqlQuery> queries = prepareDeletes(shop->db(), DatabaseMaintenance::periodTables(),
                                                     QStringLiteral("%1 >= ? AND %1 < ?"));
     int& k = shops.next("month-bare-" + std::to_string(members));
-    qint64 deleted = 0;
-    for (auto _ : state) {
+    bareClearing(state, shop->db(), queries, [&] {
         const QDate first = monthFor(k++, true);
-        if (!runDeletes(shop->db(), queries,
-                        {DateTexts::dateText(first), DateTexts::dateText(first.addMonths(1))},
-                        deleted)) {
-            state.SkipWithError("delete failed");
-            break;
-        }
-    }
-    state.counters["rows"] =
-        benchmark::Counter(double(deleted), benchmark::Counter::kAvgIterations);
+        return QVariantList{DateTexts::dateText(first), DateTexts::dateText(first.addMonths(1))};
+    });
 }
 
 // ---- Backup and compaction -------------------------------------------------------
@@ -305,13 +305,6 @@ void compactBare(benchmark::State& state, Shops& shops)
 
 // ---- Registration ------------------------------------------------------------
 
-template <typename Case, typename Bare, typename Shape>
-void twins(const std::string& name, Case&& run, Bare&& bare, Shape&& shape)
-{
-    shape(benchmark::RegisterBenchmark(name.c_str(), run));
-    shape(benchmark::RegisterBenchmark((name + "_Bare").c_str(), bare));
-}
-
 void registerAll(Shops& shops)
 {
     twins(
@@ -344,11 +337,5 @@ void registerAll(Shops& shops)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Shops shops;
-    registerAll(shops);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithShops<Shops>(argc, argv, registerAll);
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/common/clock.h"
 #include "core/common/date_texts.h"
 #include "core/members/member_batch_service.h"
@@ -47,32 +48,19 @@ QStringList batchNumbers()
     return numbers;
 }
 
-bool exec(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery query(db);
-    return query.exec(sql);
-}
-
-bool execute(QSqlQuery& query, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) {
-        query.bindValue(i, values.at(i));
-    }
-    return query.exec();
-}
-
 // Between runs, untimed: the batch members gone (or there) in one commit.
 bool removeBatch(QSqlDatabase db)
 {
-    return exec(db, QStringLiteral("BEGIN IMMEDIATE")) &&
-           exec(db, QStringLiteral("DELETE FROM CustomerInfo WHERE CardsName1 LIKE 'BT%'")) &&
-           exec(db, QStringLiteral("DELETE FROM MemberAddAndDelRecords WHERE CardNO LIKE 'BT%'")) &&
-           exec(db, QStringLiteral("COMMIT"));
+    return statement(db, QStringLiteral("BEGIN IMMEDIATE")) &&
+           statement(db, QStringLiteral("DELETE FROM CustomerInfo WHERE CardsName1 LIKE 'BT%'")) &&
+           statement(
+               db, QStringLiteral("DELETE FROM MemberAddAndDelRecords WHERE CardNO LIKE 'BT%'")) &&
+           statement(db, QStringLiteral("COMMIT"));
 }
 
 bool addBatch(QSqlDatabase db, const QStringList& numbers)
 {
-    if (!removeBatch(db) || !exec(db, QStringLiteral("BEGIN IMMEDIATE"))) {
+    if (!removeBatch(db) || !statement(db, QStringLiteral("BEGIN IMMEDIATE"))) {
         return false;
     }
     QSqlQuery insert(db);
@@ -81,11 +69,35 @@ bool addBatch(QSqlDatabase db, const QStringList& numbers)
                        "Points1) VALUES (?, '男', 0, 0, 0)"));
     for (const QString& number : numbers) {
         if (!execute(insert, {number})) {
-            exec(db, QStringLiteral("ROLLBACK"));
+            statement(db, QStringLiteral("ROLLBACK"));
             return false;
         }
     }
-    return exec(db, QStringLiteral("COMMIT"));
+    return statement(db, QStringLiteral("COMMIT"));
+}
+
+// Untimed between iterations: the batch members gone, or (`present`) there
+// afresh.
+bool setUpBatch(benchmark::State& state, QSqlDatabase db, const QStringList& numbers, bool present)
+{
+    state.PauseTiming();
+    const bool done = present ? addBatch(db, numbers) : removeBatch(db);
+    state.ResumeTiming();
+    return done;
+}
+
+// Every number through `one`, which says whether it went through; the first
+// that did not stops the case with `error`.
+template <typename One>
+bool everyNumber(benchmark::State& state, const QStringList& numbers, const char* error, One&& one)
+{
+    for (const QString& number : numbers) {
+        if (!one(number)) {
+            state.SkipWithError(error);
+            return false;
+        }
+    }
+    return true;
 }
 
 MemberBatchSettings settings(const QString& level)
@@ -114,20 +126,17 @@ void batchIssue(benchmark::State& state)
     const QStringList numbers = batchNumbers();
     const MemberBatchSettings batch = settings(anyLevel(shop->db()));
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool cleared = removeBatch(shop->db());
-        state.ResumeTiming();
+        const bool cleared = setUpBatch(state, shop->db(), numbers, false);
         MemberBatchService service(shop->db(), benchClock(), QStringLiteral("Admin"));
         if (!cleared || !service.startIssue(batch)) {
             state.SkipWithError("the batch could not start");
             break;
         }
         const QString issued = QStringLiteral("发卡成功! 会员编号: ");
-        for (const QString& number : numbers) {
-            if (!service.issue(number).startsWith(issued)) {
-                state.SkipWithError("issue failed");
-                return;
-            }
+        if (!everyNumber(state, numbers, "issue failed", [&](const QString& number) {
+                return service.issue(number).startsWith(issued);
+            })) {
+            return;
         }
     }
     state.counters["numbers"] = BatchNumbers;
@@ -143,9 +152,7 @@ void batchIssueBare(benchmark::State& state)
     const QStringList numbers = batchNumbers();
     const QString level = anyLevel(db);
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool cleared = removeBatch(db);
-        state.ResumeTiming();
+        const bool cleared = setUpBatch(state, db, numbers, false);
         if (!cleared) {
             state.SkipWithError("the batch could not start");
             break;
@@ -171,8 +178,8 @@ void batchIssueBare(benchmark::State& state)
                            "Operator, ADDDate, Datetimes) VALUES (?, ?, ?, ?, ?)"));
         const QDateTime now = benchClock().now();
         for (const QString& number : numbers) {
-            bool done = exec(db, QStringLiteral("BEGIN IMMEDIATE")) && execute(exists, {number}) &&
-                        !exists.next();
+            bool done = statement(db, QStringLiteral("BEGIN IMMEDIATE")) &&
+                        execute(exists, {number}) && !exists.next();
             exists.finish();
             done =
                 done &&
@@ -182,7 +189,7 @@ void batchIssueBare(benchmark::State& state)
                          QStringLiteral("2099/01/01"), QStringLiteral("Admin"), QString()}) &&
                 execute(history, {number, QStringLiteral("发卡"), QStringLiteral("Admin"),
                                   DateTexts::dateText(now.date()), DateTexts::dateTimeText(now)}) &&
-                exec(db, QStringLiteral("COMMIT"));
+                statement(db, QStringLiteral("COMMIT"));
             if (!done) {
                 state.SkipWithError("issue failed");
                 return;
@@ -200,20 +207,17 @@ void batchCancel(benchmark::State& state)
     }
     const QStringList numbers = batchNumbers();
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool added = addBatch(shop->db(), numbers);
-        state.ResumeTiming();
+        const bool added = setUpBatch(state, shop->db(), numbers, true);
         if (!added) {
             state.SkipWithError("the batch could not start");
             break;
         }
         MemberBatchService service(shop->db(), benchClock(), QStringLiteral("Admin"));
         const QString cancelled = QStringLiteral("销卡成功! 会员编号: ");
-        for (const QString& number : numbers) {
-            if (!service.cancel(number).startsWith(cancelled)) {
-                state.SkipWithError("cancel failed");
-                return;
-            }
+        if (!everyNumber(state, numbers, "cancel failed", [&](const QString& number) {
+                return service.cancel(number).startsWith(cancelled);
+            })) {
+            return;
         }
     }
     state.counters["numbers"] = BatchNumbers;
@@ -228,9 +232,7 @@ void batchCancelBare(benchmark::State& state)
     const QSqlDatabase db = shop->db();
     const QStringList numbers = batchNumbers();
     for (auto _ : state) {
-        state.PauseTiming();
-        const bool added = addBatch(db, numbers);
-        state.ResumeTiming();
+        const bool added = setUpBatch(state, db, numbers, true);
         if (!added) {
             state.SkipWithError("the batch could not start");
             break;
@@ -246,15 +248,15 @@ void batchCancelBare(benchmark::State& state)
                            "Operator, ADDDate, Datetimes) VALUES (?, ?, ?, ?, ?)"));
         const QDateTime now = benchClock().now();
         for (const QString& number : numbers) {
-            bool done = exec(db, QStringLiteral("BEGIN IMMEDIATE")) && execute(stored, {number}) &&
-                        stored.next() && stored.value(0).toLongLong() == 0 &&
-                        stored.value(1).toLongLong() == 0;
+            bool done = statement(db, QStringLiteral("BEGIN IMMEDIATE")) &&
+                        execute(stored, {number}) && stored.next() &&
+                        stored.value(0).toLongLong() == 0 && stored.value(1).toLongLong() == 0;
             stored.finish();
             done =
                 done && execute(remove, {number}) && remove.numRowsAffected() == 1 &&
                 execute(history, {number, QStringLiteral("销卡"), QStringLiteral("Admin"),
                                   DateTexts::dateText(now.date()), DateTexts::dateTimeText(now)}) &&
-                exec(db, QStringLiteral("COMMIT"));
+                statement(db, QStringLiteral("COMMIT"));
             if (!done) {
                 state.SkipWithError("cancel failed");
                 return;

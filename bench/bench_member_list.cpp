@@ -11,9 +11,10 @@
 #include <map>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/members/member_balance_query.h"
 #include "core/members/member_list.h"
-#include "member_data.h"
+#include "member_shops.h"
 
 namespace {
 
@@ -22,30 +23,11 @@ constexpr int Keys = 1024;
 // What the grid reads on opening.
 constexpr int FirstBlock = 256;
 
-class Shops {
-public:
-    MemberData* shop(int members)
-    {
-        std::unique_ptr<MemberData>& shop = m_shops[members];
-        if (!shop) {
-            shop = std::make_unique<MemberData>(QStringLiteral("list%1").arg(members), members);
-        }
-        return shop->isValid() ? shop.get() : nullptr;
-    }
-
-private:
-    std::map<int, std::unique_ptr<MemberData>> m_shops;
-};
+using Shops = MemberShops;
 
 MemberData* shopFor(benchmark::State& state, Shops& shops)
 {
-    MemberData* shop = shops.shop(int(state.range(0)));
-    if (!shop) {
-        state.SkipWithError("the shop could not be generated");
-        return nullptr;
-    }
-    state.counters["build_ms"] = double(shop->buildMs());
-    return shop;
+    return generatedShop(state, shops.shop(int(state.range(0))));
 }
 
 // The first block and the sums, as the grid asks for them on opening.
@@ -182,14 +164,6 @@ void findBare(benchmark::State& state, Shops& shops)
     }
 }
 
-template <typename Case, typename Bare, typename Shape>
-void twins(const char* name, Case&& run, Bare&& bare, Shape&& shape)
-{
-    shape(benchmark::RegisterBenchmark(name, run));
-    const std::string twin = std::string(name) + "_Bare";
-    shape(benchmark::RegisterBenchmark(twin.c_str(), bare));
-}
-
 void registerAll(Shops& shops)
 {
     const auto sizes = [](benchmark::internal::Benchmark* b) {
@@ -210,11 +184,5 @@ void registerAll(Shops& shops)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Shops shops;
-    registerAll(shops);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithShops<Shops>(argc, argv, registerAll, QStringLiteral("list"));
 }

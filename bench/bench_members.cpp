@@ -10,13 +10,14 @@
 #include <map>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/common/clock.h"
 #include "core/common/date_texts.h"
 #include "core/members/count_recharge_service.h"
 #include "core/members/deposit_service.h"
 #include "core/members/member_lookup.h"
 #include "core/members/withdrawal_service.h"
-#include "member_data.h"
+#include "member_shops.h"
 
 namespace {
 
@@ -31,31 +32,12 @@ const QLatin1StringView MemberColumns(
     "Email1, Add1, Balance, Budget1, Discount, Points1, ActivationDate1, Validity1, Operator1, "
     "Description1, MPhoto FROM CustomerInfo WHERE CardsName1 = ?");
 
-// The shops the cases run on, generated on first use and kept for the run.
-class Shops {
-public:
-    MemberData* shop(int members)
-    {
-        std::unique_ptr<MemberData>& shop = m_shops[members];
-        if (!shop) {
-            shop = std::make_unique<MemberData>(QString::number(members), members);
-        }
-        return shop->isValid() ? shop.get() : nullptr;
-    }
-
-private:
-    std::map<int, std::unique_ptr<MemberData>> m_shops;
-};
+// The shops the cases run on.
+using Shops = MemberShops;
 
 MemberData* shopFor(benchmark::State& state, Shops& shops)
 {
-    MemberData* shop = shops.shop(int(state.range(0)));
-    if (!shop) {
-        state.SkipWithError("the shop could not be generated");
-        return nullptr;
-    }
-    state.counters["build_ms"] = double(shop->buildMs());
-    return shop;
+    return generatedShop(state, shops.shop(int(state.range(0))));
 }
 
 // Member numbers picked across the whole shop; `parity` 0 stored-value
@@ -74,18 +56,13 @@ QStringList keys(int members, int parity)
     return numbers;
 }
 
-bool execute(QSqlQuery& query, const QVariantList& values = {})
+// One call an iteration over `numbers` in turn; the first that fails stops
+// the case with `error`.
+template <typename Call>
+void overKeys(benchmark::State& state, const QStringList& numbers, const char* error, Call&& call)
 {
-    for (int i = 0; i < values.size(); ++i) {
-        query.bindValue(i, values.at(i));
-    }
-    return query.exec();
-}
-
-bool statement(QSqlDatabase db, const QString& sql)
-{
-    QSqlQuery query(db);
-    return query.exec(sql);
+    int i = 0;
+    eachIteration(state, error, [&] { return call(numbers.at(i++ % Keys)); });
 }
 
 const FixedClock& benchClock()
@@ -106,15 +83,8 @@ void deposit(benchmark::State& state, Shops& shops)
     const DepositService service(shop->db(), benchClock(), QStringLiteral("Admin"),
                                  DepositPointsRule{true, RecordYuan, 1});
     const QString received = QString::number(Received);
-    int i = 0;
-    for (auto _ : state) {
-        const Result<DepositOutcome> outcome = service.deposit(numbers.at(i++ % Keys), received);
-        if (!outcome) {
-            state.SkipWithError("deposit failed");
-            break;
-        }
-        benchmark::DoNotOptimize(outcome);
-    }
+    overKeys(state, numbers, "deposit failed",
+             [&](const QString& number) { return service.deposit(number, received); });
 }
 
 // The member read, the bonus table, both moves, the record and the read back.
@@ -175,13 +145,8 @@ void depositBare(benchmark::State& state, Shops& shops)
         return;
     }
     const QStringList numbers = keys(shop->members(), 0);
-    int i = 0;
-    for (auto _ : state) {
-        if (!bareDeposit(shop->db(), numbers.at(i++ % Keys))) {
-            state.SkipWithError("deposit failed");
-            break;
-        }
-    }
+    overKeys(state, numbers, "deposit failed",
+             [&](const QString& number) { return bareDeposit(shop->db(), number); });
 }
 
 // ---- Count recharge ----------------------------------------------------------
@@ -195,16 +160,9 @@ void countRecharge(benchmark::State& state, Shops& shops)
     const QStringList numbers = keys(shop->members(), 1);
     CountRechargeService service(shop->db(), benchClock(), QStringLiteral("Admin"),
                                  CountRechargeService::PointsRule{true, RecordYuan, 1});
-    int i = 0;
-    for (auto _ : state) {
-        const Result<CountRechargeOutcome> outcome =
-            service.recharge({numbers.at(i++ % Keys), shop->packageId()});
-        if (!outcome) {
-            state.SkipWithError("recharge failed");
-            break;
-        }
-        benchmark::DoNotOptimize(outcome);
-    }
+    overKeys(state, numbers, "recharge failed", [&](const QString& number) {
+        return service.recharge({number, shop->packageId()});
+    });
 }
 
 // The member read, the package, the record, both moves and the read back.
@@ -261,13 +219,9 @@ void countRechargeBare(benchmark::State& state, Shops& shops)
         return;
     }
     const QStringList numbers = keys(shop->members(), 1);
-    int i = 0;
-    for (auto _ : state) {
-        if (!bareRecharge(shop->db(), numbers.at(i++ % Keys), shop->packageId())) {
-            state.SkipWithError("recharge failed");
-            break;
-        }
-    }
+    overKeys(state, numbers, "recharge failed", [&](const QString& number) {
+        return bareRecharge(shop->db(), number, shop->packageId());
+    });
 }
 
 // ---- Withdrawal --------------------------------------------------------------
@@ -282,16 +236,9 @@ void withdrawal(benchmark::State& state, Shops& shops)
     }
     const QStringList numbers = keys(shop->members(), 0);
     WithdrawalService service(shop->db(), benchClock(), QStringLiteral("Admin"));
-    int i = 0;
-    for (auto _ : state) {
-        const Result<WithdrawalOutcome> outcome =
-            service.withdraw({numbers.at(i++ % Keys), QStringLiteral("1"), QString()});
-        if (!outcome) {
-            state.SkipWithError("withdrawal failed");
-            break;
-        }
-        benchmark::DoNotOptimize(outcome);
-    }
+    overKeys(state, numbers, "withdrawal failed", [&](const QString& number) {
+        return service.withdraw({number, QStringLiteral("1"), QString()});
+    });
 }
 
 // The member read, the guarded move, the record and the read back.
@@ -329,13 +276,8 @@ void withdrawalBare(benchmark::State& state, Shops& shops)
         return;
     }
     const QStringList numbers = keys(shop->members(), 0);
-    int i = 0;
-    for (auto _ : state) {
-        if (!bareWithdrawal(shop->db(), numbers.at(i++ % Keys), 100)) {
-            state.SkipWithError("withdrawal failed");
-            break;
-        }
-    }
+    overKeys(state, numbers, "withdrawal failed",
+             [&](const QString& number) { return bareWithdrawal(shop->db(), number, 100); });
 }
 
 // ---- Lookup ------------------------------------------------------------------
@@ -348,15 +290,8 @@ void memberLookup(benchmark::State& state, Shops& shops)
     }
     const QStringList numbers = keys(shop->members(), -1);
     const MemberLookup lookup(shop->db());
-    int i = 0;
-    for (auto _ : state) {
-        const Result<MemberRecord> member = lookup.byNumber(numbers.at(i++ % Keys));
-        if (!member) {
-            state.SkipWithError("lookup failed");
-            break;
-        }
-        benchmark::DoNotOptimize(member);
-    }
+    overKeys(state, numbers, "lookup failed",
+             [&](const QString& number) { return lookup.byNumber(number); });
 }
 
 void memberLookupBare(benchmark::State& state, Shops& shops)
@@ -383,15 +318,6 @@ void memberLookupBare(benchmark::State& state, Shops& shops)
     }
 }
 
-// A case and its bare twin with the same arguments.
-template <typename Case, typename Bare, typename Shape>
-void twins(const char* name, Case&& run, Bare&& bare, Shape&& shape)
-{
-    shape(benchmark::RegisterBenchmark(name, run));
-    const std::string twin = std::string(name) + "_Bare";
-    shape(benchmark::RegisterBenchmark(twin.c_str(), bare));
-}
-
 void registerAll(Shops& shops)
 {
     const auto sizes = [](benchmark::internal::Benchmark* b) {
@@ -415,11 +341,5 @@ void registerAll(Shops& shops)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Shops shops;
-    registerAll(shops);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithShops<Shops>(argc, argv, registerAll);
 }

@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/staff/salary_sheet_service.h"
 #include "core/store/database.h"
-#include "sample_shop.h"
+#include "filled_shop.h"
 
 namespace {
 
@@ -21,40 +22,15 @@ constexpr int Staff = 200;
 constexpr int DefaultRows = 500'000;
 const SalaryMonth Sheet{2014, 5};
 
-int rowsWanted()
-{
-    bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("CORVANTIS_BENCH_SALARY", &ok);
-    return ok && asked > 0 ? asked : DefaultRows;
-}
-
-class Register {
+class Register : public FilledShop {
 public:
-    QSqlDatabase* get()
-    {
-        if (!m_shop) {
-            build();
-        }
-        return m_valid ? &m_db : nullptr;
-    }
-    ~Register()
-    {
-        // The handle goes before the shop closes its connection.
-        m_db = QSqlDatabase();
-    }
+    Register() : FilledShop(QStringLiteral("salary")) {}
 
-private:
-    void build()
+protected:
+    bool fill(QSqlDatabase& db) override
     {
-        // An empty shop: the register is filled here.
-        m_shop = std::make_unique<SampleShop>(QStringLiteral("salary"), SampleOptions{});
-        if (!m_shop->isValid()) {
-            std::fprintf(stderr, "register: %s\n", qPrintable(m_shop->errorString()));
-            return;
-        }
-        m_db = m_shop->db();
-        Transaction transaction(m_db);
-        QSqlQuery staff(m_db);
+        Transaction transaction(db);
+        QSqlQuery staff(db);
         staff.prepare(
             QStringLiteral("INSERT INTO StaffInfo (StaffID, StaffName, UID, Salary, Status) VALUES "
                            "(?, ?, ?, ?, ?)"));
@@ -67,14 +43,14 @@ private:
             staff.addBindValue(i % 10 == 9 ? QStringLiteral("离职") : QStringLiteral("在职"));
             if (!staff.exec()) {
                 std::fprintf(stderr, "register: staff insert failed\n");
-                return;
+                return false;
             }
         }
-        QSqlQuery insert(m_db);
+        QSqlQuery insert(db);
         insert.prepare(QStringLiteral(
             "INSERT INTO RewardsAndPunishmentList (SCode, SName, Penalties, Moneys, Status, "
             "AddDate, Operator) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        const int count = rowsWanted();
+        const int count = sizeFromEnvironment("CORVANTIS_BENCH_SALARY", DefaultRows);
         const QDate first(2013, 1, 1);
         const qint64 days = first.daysTo(QDate(2015, 1, 1));
         quint32 seed = 4711;
@@ -93,41 +69,29 @@ private:
             insert.addBindValue(QStringLiteral("admin"));
             if (!insert.exec()) {
                 std::fprintf(stderr, "register: insert failed\n");
-                return;
+                return false;
             }
         }
-        m_valid = transaction.commit();
+        const bool committed = transaction.commit();
         std::fprintf(stderr, "register: %d staff, %d rows\n", Staff, count);
+        return committed;
     }
-
-    std::unique_ptr<SampleShop> m_shop;
-    QSqlDatabase m_db;
-    bool m_valid = false;
 };
 
 void salarySheet(benchmark::State& state, Register& records)
 {
-    QSqlDatabase* db = records.get();
+    QSqlDatabase* db = records.get(state);
     if (!db) {
-        state.SkipWithError("no register");
         return;
     }
     const SalarySheetService service(*db);
-    for (auto _ : state) {
-        const Result<GridRows> rows = service.generate(Sheet);
-        if (!rows) {
-            state.SkipWithError("sheet failed");
-            return;
-        }
-        benchmark::DoNotOptimize(rows->rowCount());
-    }
+    eachIteration(state, "sheet failed", [&] { return service.generate(Sheet); });
 }
 
 void salarySheetBare(benchmark::State& state, Register& records)
 {
-    QSqlDatabase* db = records.get();
+    QSqlDatabase* db = records.get(state);
     if (!db) {
-        state.SkipWithError("no register");
         return;
     }
     QSqlQuery begin(*db);
@@ -190,8 +154,5 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_SalarySheet_Bare", [&](benchmark::State& s) {
         salarySheetBare(s, records);
     })->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_support.h"
 #include "core/common/clock.h"
 #include "core/common/date_texts.h"
 #include "core/export/grid_footer.h"
@@ -90,14 +91,6 @@ qsizetype readRows(QSqlQuery& query, QList<QVariant>& cells)
         ++rows;
     }
     return rows;
-}
-
-bool execute(QSqlQuery& query, const QVariantList& values = {})
-{
-    for (int i = 0; i < values.size(); ++i) {
-        query.bindValue(i, values.at(i));
-    }
-    return query.exec();
 }
 
 // Product codes or barcodes picked across the whole catalogue.
@@ -214,19 +207,7 @@ void pinyinFilter(benchmark::State& state, Shops& shops)
     if (!shop) {
         return;
     }
-    const ProductCatalog catalog(shop->db());
-    const ProductFilter filter{{}, pinyinPrefix(*shop, state), {}};
-    qsizetype found = 0;
-    for (auto _ : state) {
-        const Result<QList<Product>> products = catalog.browse(filter);
-        if (!products) {
-            state.SkipWithError("browse failed");
-            break;
-        }
-        found = products->size();
-        benchmark::DoNotOptimize(products);
-    }
-    state.counters["rows"] = double(found);
+    browseProducts(state, shop->db(), ProductFilter{{}, pinyinPrefix(*shop, state), {}});
 }
 
 void pinyinFilterBare(benchmark::State& state, Shops& shops)
@@ -564,15 +545,6 @@ void reportBare(benchmark::State& state, Shops& shops)
     state.counters["rows"] = double(rows);
 }
 
-// A case and its bare twin with the same arguments.
-template <typename Case, typename Bare, typename Shape>
-void twins(const char* name, Case&& run, Bare&& bare, Shape&& shape)
-{
-    shape(benchmark::RegisterBenchmark(name, run));
-    const std::string twin = std::string(name) + "_Bare";
-    shape(benchmark::RegisterBenchmark(twin.c_str(), bare));
-}
-
 void registerAll(Shops& shops)
 {
     const auto sizes = [](benchmark::internal::Benchmark* b) {
@@ -613,11 +585,5 @@ void registerAll(Shops& shops)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    Shops shops;
-    registerAll(shops);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithShops<Shops>(argc, argv, registerAll);
 }

@@ -1,4 +1,3 @@
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +7,8 @@
 #include <QSqlRecord>
 
 #include "cli/cli_command.h"
+#include "cli/cli_operator.h"
+#include "cli/cli_table.h"
 #include "core/common/clock.h"
 #include "core/members/deposit_service.h"
 #include "core/members/member_lookup.h"
@@ -21,51 +22,16 @@ namespace {
 // How many of the newest deposits and count recharges `member show` lists.
 constexpr int LastRecords = 5;
 
-bool openDatabase(const CliCall& call, const Installation& installation, Database& database)
-{
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return false;
-    }
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
-        return false;
-    }
-    return true;
-}
-
-// Takes --operator USER out of args; false when it has no value.
-bool takeOperator(QStringList& args, QString& operatorName)
-{
-    operatorName = QStringLiteral("admin");
-    const qsizetype at = args.indexOf(QStringLiteral("--operator"));
-    if (at < 0) {
-        return true;
-    }
-    if (at + 1 >= args.size() || args.at(at + 1).isEmpty()) {
-        return false;
-    }
-    operatorName = args.at(at + 1);
-    args.remove(at, 2);
-    return true;
-}
-
-void line(QTextStream& out, const QString& label, const QString& value)
-{
-    out << label << '\t' << value << '\n';
-}
-
 int runDeposit(CliCall& call)
 {
     QStringList args = call.arguments.mid(1);
     QString operatorName;
-    if (!takeOperator(args, operatorName) || args.size() != 2) {
+    if (!takeCliOperator(args, operatorName) || args.size() != 2) {
         return CliUsage;
     }
     const Installation installation(call.home);
     Database database(QStringLiteral("cli-member"));
-    if (!openDatabase(call, installation, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     SystemClock clock;
@@ -80,12 +46,14 @@ int runDeposit(CliCall& call)
         return CliFailed;
     }
     call.out << done->message << '\n';
-    line(call.out, QStringLiteral("实收金额"), done->amounts.received.toString());
-    line(call.out, QStringLiteral("存款金额"), done->amounts.credited.toString());
-    line(call.out, QStringLiteral("获得积分"), QString::number(done->amounts.points));
-    line(call.out, QStringLiteral("卡片余额"), done->balance.toString());
-    line(call.out, QStringLiteral("卡片余次"), QString::number(done->member.counts));
-    line(call.out, QStringLiteral("会员积分"), QString::number(done->points));
+    writeCliLine(call.out, {QStringLiteral("实收金额"), done->amounts.received.toString()}, false);
+    writeCliLine(call.out, {QStringLiteral("存款金额"), done->amounts.credited.toString()}, false);
+    writeCliLine(call.out, {QStringLiteral("获得积分"), QString::number(done->amounts.points)},
+                 false);
+    writeCliLine(call.out, {QStringLiteral("卡片余额"), done->balance.toString()}, false);
+    writeCliLine(call.out, {QStringLiteral("卡片余次"), QString::number(done->member.counts)},
+                 false);
+    writeCliLine(call.out, {QStringLiteral("会员积分"), QString::number(done->points)}, false);
     return CliOk;
 }
 
@@ -123,9 +91,8 @@ int runShow(CliCall& call)
     if (args.size() != 1) {
         return CliUsage;
     }
-    const Installation installation(call.home);
     Database database(QStringLiteral("cli-member"));
-    if (!openDatabase(call, installation, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     QString number = args.at(0);
@@ -198,7 +165,7 @@ int runShow(CliCall& call)
         return CliOk;
     }
     for (const auto& [label, value] : fields) {
-        line(call.out, label, value);
+        writeCliLine(call.out, {label, value}, false);
     }
     // Newest first: serial, received, credited, points, operator, time.
     for (const QJsonObject& record : deposits) {

@@ -6,26 +6,13 @@
 
 #include "core/members/member_lookup.h"
 #include "core/points/point_cashback_record.h"
+#include "core/points/points_spending.h"
 #include "core/store/column_move.h"
 #include "core/store/database.h"
 
 namespace {
 
 using Field = GiftExchangeService::Field;
-
-constexpr int FailureTimeoutMs = 10000;
-
-QString memberNumberText(const QString& text)
-{
-    QString number = text;
-    number.remove(QLatin1Char(' '));
-    for (QChar& c : number) {
-        if (c >= u'a' && c <= u'z') {
-            c = QChar(c.unicode() - u'a' + u'A');
-        }
-    }
-    return number;
-}
 
 Gift giftFrom(const QSqlQuery& query)
 {
@@ -42,13 +29,7 @@ Gift giftFrom(const QSqlQuery& query)
 
 Refusal failed(const QString& number, const QString& detail)
 {
-    Refusal refusal = Refusal::error(QStringLiteral("对不起, 会员 ''") + number +
-                                     QStringLiteral("'' 的积分兑换礼品失败!"));
-    if (!detail.isEmpty()) {
-        refusal.message += QStringLiteral("\n") + detail;
-    }
-    refusal.timeoutMs = FailureTimeoutMs;
-    return refusal;
+    return PointsSpending::failed(number, QStringLiteral("兑换礼品"), detail);
 }
 
 const QString GiftColumns = QStringLiteral("PID, PName, Quantity, Points, Explanation");
@@ -138,16 +119,10 @@ Result<Gift> GiftExchangeService::check(const QString& memberNumber, const QStri
     if (!m_enabled) {
         return Refusal::refused(disabledMessage());
     }
-    const QString number = memberNumberText(memberNumber);
-    if (number.isEmpty()) {
-        return Refusal::refused(noMemberMessage(), Field::MemberNumber);
-    }
-    const Result<MemberRecord> member = MemberLookup(m_db).byNumber(number);
+    const Result<MemberRecord> member = PointsSpending::member(
+        m_db, PointsSpending::memberNumber(memberNumber), noMemberMessage(), Field::MemberNumber);
     if (!member) {
-        if (member.isError()) {
-            return member.refusal();
-        }
-        return Refusal::refused(noMemberMessage(), Field::MemberNumber);
+        return member.refusal();
     }
     if (pid.isEmpty()) {
         return Refusal::refused(noGiftMessage(), Field::Gift);
@@ -172,7 +147,7 @@ Result<Gift> GiftExchangeService::check(const QString& memberNumber, const QStri
 Result<GiftExchangeOutcome> GiftExchangeService::exchange(const QString& memberNumber,
                                                           const QString& pid) const
 {
-    const QString number = memberNumberText(memberNumber);
+    const QString number = PointsSpending::memberNumber(memberNumber);
     const QDateTime at = m_clock.now();
     Transaction transaction(m_db);
     if (!transaction.isActive()) {

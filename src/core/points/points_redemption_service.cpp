@@ -6,6 +6,7 @@
 
 #include "core/members/member_lookup.h"
 #include "core/points/point_cashback_record.h"
+#include "core/points/points_spending.h"
 #include "core/store/column_move.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
@@ -13,21 +14,6 @@
 namespace {
 
 using Field = PointsRedemptionService::Field;
-
-constexpr int FailureTimeoutMs = 10000;
-
-// Typed spaces dropped, a to z as capitals, as the number field does.
-QString memberNumberText(const QString& text)
-{
-    QString number = text;
-    number.remove(QLatin1Char(' '));
-    for (QChar& c : number) {
-        if (c >= u'a' && c <= u'z') {
-            c = QChar(c.unicode() - u'a' + u'A');
-        }
-    }
-    return number;
-}
 
 // Digits only, at most PointsLength of them; nullopt for anything else.
 std::optional<qint64> pointsValue(const QString& text)
@@ -132,14 +118,7 @@ QString PointsRedemptionService::disabledMessage() const
 
 Refusal PointsRedemptionService::failed(const QString& number, const QString& detail) const
 {
-    Refusal refusal =
-        Refusal::error(QStringLiteral("对不起, 会员 ''") + number + QStringLiteral("'' 的积分") +
-                       word() + QStringLiteral("失败!"));
-    if (!detail.isEmpty()) {
-        refusal.message += QStringLiteral("\n") + detail;
-    }
-    refusal.timeoutMs = FailureTimeoutMs;
-    return refusal;
+    return PointsSpending::failed(number, word(), detail);
 }
 
 Result<qint64> PointsRedemptionService::check(const QString& memberNumber,
@@ -148,16 +127,10 @@ Result<qint64> PointsRedemptionService::check(const QString& memberNumber,
     if (!m_enabled) {
         return Refusal::refused(disabledMessage());
     }
-    const QString number = memberNumberText(memberNumber);
-    if (number.isEmpty()) {
-        return Refusal::refused(noMemberMessage(), Field::MemberNumber);
-    }
-    const Result<MemberRecord> member = MemberLookup(m_db).byNumber(number);
+    const Result<MemberRecord> member = PointsSpending::member(
+        m_db, PointsSpending::memberNumber(memberNumber), noMemberMessage(), Field::MemberNumber);
     if (!member) {
-        if (member.isError()) {
-            return member.refusal();
-        }
-        return Refusal::refused(noMemberMessage(), Field::MemberNumber);
+        return member.refusal();
     }
     const QString text = pointsText.trimmed();
     if (text.isEmpty() || text == QStringLiteral("0")) {
@@ -192,7 +165,7 @@ Result<qint64> PointsRedemptionService::check(const QString& memberNumber,
 Result<PointsRedemptionOutcome> PointsRedemptionService::redeem(const QString& memberNumber,
                                                                 const QString& pointsText) const
 {
-    const QString number = memberNumberText(memberNumber);
+    const QString number = PointsSpending::memberNumber(memberNumber);
     const QDateTime at = m_clock.now();
     // The checks run under the write lock, so the member they passed is the
     // member the redemption is written for.

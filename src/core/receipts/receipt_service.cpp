@@ -30,6 +30,22 @@ QString combined(const QString& a, const QString& b, bool subtract, bool whole)
     return whole ? result->rounded(0).toString() : result->toString();
 }
 
+// A deposit and a count recharge fill the same slots; only what the balance
+// line shows and what was credited differ.
+template <typename Receipt>
+void setRecharge(ReceiptData& data, const Receipt& receipt, const QString& balance,
+                 const QString& credited)
+{
+    data.setValue(QStringLiteral("D_CARDNO"), receipt.memberNo);
+    data.setValue(QStringLiteral("D_NAME"), receipt.name);
+    data.setValue(QStringLiteral("D_Level"), receipt.level);
+    data.setValue(QStringLiteral("D_Balance"), balance);
+    data.setValue(QStringLiteral("D_Point"),
+                  combined(receipt.pointsBefore, receipt.pointsEarned, false, true));
+    data.setValue(QStringLiteral("S_PMONEY"), receipt.moneyReceived);
+    data.setValue(QStringLiteral("S_DMONEY"), credited);
+}
+
 }  // namespace
 
 ReceiptService::ReceiptService(const AppContext& context) : m_context(context) {}
@@ -158,15 +174,8 @@ ReceiptData ReceiptService::deposit(const DepositReceipt& receipt) const
 {
     ReceiptData data;
     setCommon(data);
-    data.setValue(QStringLiteral("D_CARDNO"), receipt.memberNo);
-    data.setValue(QStringLiteral("D_NAME"), receipt.name);
-    data.setValue(QStringLiteral("D_Level"), receipt.level);
-    data.setValue(QStringLiteral("D_Balance"),
-                  combined(receipt.balanceShown, receipt.amountCredited, false, false));
-    data.setValue(QStringLiteral("D_Point"),
-                  combined(receipt.pointsBefore, receipt.pointsEarned, false, true));
-    data.setValue(QStringLiteral("S_PMONEY"), receipt.moneyReceived);
-    data.setValue(QStringLiteral("S_DMONEY"), receipt.amountCredited);
+    setRecharge(data, receipt, combined(receipt.balanceShown, receipt.amountCredited, false, false),
+                receipt.amountCredited);
     return data;
 }
 
@@ -174,15 +183,9 @@ ReceiptData ReceiptService::countRecharge(const CountRechargeReceipt& receipt) c
 {
     ReceiptData data;
     setCommon(data);
-    data.setValue(QStringLiteral("D_CARDNO"), receipt.memberNo);
-    data.setValue(QStringLiteral("D_NAME"), receipt.name);
-    data.setValue(QStringLiteral("D_Level"), receipt.level);
-    data.setValue(QStringLiteral("D_Balance"),
-                  combined(receipt.remainingShown, receipt.countsRecharged, false, true));
-    data.setValue(QStringLiteral("D_Point"),
-                  combined(receipt.pointsBefore, receipt.pointsEarned, false, true));
-    data.setValue(QStringLiteral("S_PMONEY"), receipt.moneyReceived);
-    data.setValue(QStringLiteral("S_DMONEY"), receipt.countsRecharged);
+    setRecharge(data, receipt,
+                combined(receipt.remainingShown, receipt.countsRecharged, false, true),
+                receipt.countsRecharged);
     return data;
 }
 

@@ -8,6 +8,8 @@
 
 #include "core/common/cn_py_index.h"
 #include "core/common/date_texts.h"
+#include "core/sample/bulk_insert.h"
+#include "core/sample/sample_dice.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
 
@@ -47,8 +49,6 @@ const QString Units[] = {QStringLiteral("瓶"), QStringLiteral("袋"), QStringLi
                          QStringLiteral("个"), QStringLiteral("包")};
 constexpr int TopTypes = 20;
 
-constexpr int ShopOpens = 9 * 3600;
-constexpr qint64 OpenSeconds = 12 * 3600;
 constexpr int SaleYears = 3;
 
 // Independent streams of dice, so that adding a kind of row never changes
@@ -64,81 +64,27 @@ enum class Stream : quint64 {
     DepositTimes
 };
 
-constexpr quint64 Golden = 0x9E3779B97F4A7C15ULL;
-
-quint64 mix(quint64 z)
-{
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-// splitmix64: the same numbers on every platform and Qt version, and cheap to
-// start afresh for every row; each row starts from a hash of its number.
-class Dice {
+// Seeded from the seed, the stream and the row number, so that a row's
+// numbers follow from its number alone.
+class Dice : public SampleDice {
 public:
     Dice(quint32 seed, Stream stream, quint64 index = 0)
-        : m_state(mix(mix((quint64(seed) << 8 ^ quint64(stream)) * Golden) + index * Golden))
+        : SampleDice(mix(mix((quint64(seed) << 8 ^ quint64(stream)) * Golden) + index * Golden))
     {
     }
-    quint64 next()
-    {
-        m_state += Golden;
-        return mix(m_state);
-    }
-    int below(qint64 n) { return n <= 1 ? 0 : int(next() % quint64(n)); }
-    bool oneIn(int n) { return below(n) == 0; }
-
-private:
-    quint64 m_state;
+    int below(qint64 n) { return int(SampleDice::below(n)); }
 };
 
-// `events` moments strictly increasing over the shop hours of `days` days
-// from `first`, each somewhere in its own slot.
-class Timeline {
-public:
-    Timeline(QDate first, int days, qint64 events, Dice dice)
-        : m_first(first),
-          m_span(qint64(days) * OpenSeconds),
-          m_events(qMax<qint64>(1, events)),
-          m_dice(dice)
-    {
-    }
-    QDateTime at(qint64 event)
-    {
-        const qint64 slot = m_span / m_events;
-        const qint64 offset = event * m_span / m_events + m_dice.below(slot);
-        return QDateTime(
-            m_first.addDays(offset / OpenSeconds),
-            QTime::fromMSecsSinceStartOfDay(int(ShopOpens + offset % OpenSeconds) * 1000));
-    }
-
-private:
-    QDate m_first;
-    qint64 m_span;
-    qint64 m_events;
-    Dice m_dice;
-};
+using Timeline = SampleTimeline;
+constexpr qint64 OpenSeconds = SampleTimeline::OpenSeconds;
 
 QVariant nullText()
 {
     return QVariant(QMetaType::fromType<QString>());
 }
 
-bool run(QSqlQuery& query, std::initializer_list<QVariant> values)
-{
-    int i = 0;
-    for (const QVariant& value : values) {
-        query.bindValue(i++, value);
-    }
-    return query.exec();
-}
-
-Refusal failed(const QString& table, const QSqlQuery& query)
-{
-    return Refusal::error(
-        QStringLiteral("示例数据写入 %1 失败：%2").arg(table, query.lastError().text()));
-}
+using bulk_insert::failed;
+using bulk_insert::run;
 
 // A money pick: any row but a pure count card (4k+1 gives way to 4k).
 int moneyCard(Dice& dice, int members)

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 #include <QVariant>
@@ -10,12 +9,11 @@
 #include <iterator>
 
 #include "core/common/date_texts.h"
+#include "core/sample/bulk_insert.h"
+#include "core/sample/sample_dice.h"
 #include "core/store/database.h"
 
 namespace {
-
-constexpr int ShopOpens = 9 * 3600;
-constexpr qint64 OpenSeconds = 12 * 3600;
 
 // Separate streams, so that one kind of row never shifts another's.
 enum class Stream : quint64 {
@@ -29,75 +27,19 @@ enum class Stream : quint64 {
     UseTimes
 };
 
-constexpr quint64 Golden = 0x9E3779B97F4A7C15ULL;
-
-quint64 mix(quint64 z)
-{
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
-// splitmix64: the same numbers on every platform and Qt version.
-class Dice {
+class Dice : public SampleDice {
 public:
     Dice(quint32 seed, Stream stream)
-        : m_state(mix((quint64(seed) << 16 ^ quint64(stream)) * Golden))
+        : SampleDice(mix((quint64(seed) << 16 ^ quint64(stream)) * Golden))
     {
     }
-    quint64 next()
-    {
-        m_state += Golden;
-        return mix(m_state);
-    }
-    qint64 below(qint64 n) { return n <= 1 ? 0 : qint64(next() % quint64(n)); }
-    bool oneIn(int n) { return below(n) == 0; }
-
-private:
-    quint64 m_state;
 };
 
-// `events` moments in time order over the shop hours of `days` days from
-// `first`, each in its own slot; whole seconds apart while the slots allow.
-class Timeline {
-public:
-    Timeline(QDate first, int days, qint64 events, Dice dice)
-        : m_first(first),
-          m_span(qint64(days) * OpenSeconds),
-          m_events(qMax<qint64>(1, events)),
-          m_dice(dice)
-    {
-    }
-    QDateTime at(qint64 event)
-    {
-        const qint64 slot = m_span / m_events;
-        const qint64 offset = event * m_span / m_events + m_dice.below(slot);
-        return QDateTime(
-            m_first.addDays(offset / OpenSeconds),
-            QTime::fromMSecsSinceStartOfDay(int(ShopOpens + offset % OpenSeconds) * 1000));
-    }
+using Timeline = SampleTimeline;
+constexpr qint64 OpenSeconds = SampleTimeline::OpenSeconds;
 
-private:
-    QDate m_first;
-    qint64 m_span;
-    qint64 m_events;
-    Dice m_dice;
-};
-
-bool run(QSqlQuery& query, std::initializer_list<QVariant> values)
-{
-    int i = 0;
-    for (const QVariant& value : values) {
-        query.bindValue(i++, value);
-    }
-    return query.exec();
-}
-
-Refusal failed(const QString& table, const QSqlQuery& query)
-{
-    return Refusal::error(
-        QStringLiteral("示例数据写入 %1 失败：%2").arg(table, query.lastError().text()));
-}
+using bulk_insert::failed;
+using bulk_insert::run;
 
 // Count packages: amount in fen and uses.
 const qint64 Packages[][2] = {{5000, 5}, {10000, 12}, {30000, 40}};

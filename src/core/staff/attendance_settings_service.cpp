@@ -7,6 +7,7 @@
 
 #include "core/common/date_texts.h"
 #include "core/common/decimal.h"
+#include "core/staff/staff_form_checks.h"
 #include "core/store/data_dictionary_service.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
@@ -14,6 +15,8 @@
 namespace {
 
 using Field = AttendanceSettingsService::Field;
+using StaffFormChecks::failed;
+using StaffFormChecks::oneDecimalAmount;
 
 const QString NameTaken = QStringLiteral("该班次名称已经存在!");
 const QString NoName = QStringLiteral("班次名称不可为空!");
@@ -22,27 +25,6 @@ const QString BadInput = QStringLiteral("输入错误!");
 const QString AddFailed = QStringLiteral("添加失败!");
 const QString LastRow = QStringLiteral("最后一条记录不允许删除!");
 const QString DeleteFailed = QStringLiteral("删除失败!");
-
-Refusal failed(const QString& message, const QString& detail)
-{
-    return Refusal::error(detail.isEmpty() ? message : message + QStringLiteral("\n") + detail);
-}
-
-// One decimal at most; "5." reads as 5.
-std::optional<Decimal> penaltyOf(QString text)
-{
-    if (text.endsWith(QLatin1Char('.'))) {
-        text.chop(1);
-    }
-    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) {
-        return std::nullopt;
-    }
-    const std::optional<Decimal> amount = Decimal::parse(text);
-    if (!amount || amount->scale() > 1) {
-        return std::nullopt;
-    }
-    return amount;
-}
 
 }  // namespace
 
@@ -86,7 +68,7 @@ Result<> AttendanceSettingsService::add(const ShiftForm& form) const
         return Refusal::refused(NoPenalty, Field::Penalty);
     }
     const std::optional<Decimal> penalty =
-        form.penalty.size() > PenaltyLength ? std::nullopt : penaltyOf(form.penalty);
+        form.penalty.size() > PenaltyLength ? std::nullopt : oneDecimalAmount(form.penalty);
     const Result<QVariant> fen = penalty ? Money::toColumn(*penalty) : Refusal::refused(BadInput);
     if (!fen) {
         return Refusal::refused(BadInput, Field::Penalty);

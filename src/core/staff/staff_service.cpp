@@ -8,6 +8,7 @@
 
 #include "core/common/date_texts.h"
 #include "core/common/decimal.h"
+#include "core/staff/staff_form_checks.h"
 #include "core/store/data_dictionary_service.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using Field = StaffService::Field;
+using StaffFormChecks::failed;
+using StaffFormChecks::oneDecimalAmount;
 
 const QString InService = QStringLiteral("在职");
 const QString Left = QStringLiteral("离职");
@@ -33,27 +36,6 @@ const QString AlreadyIn = QStringLiteral("操作失败! 该员工当前为在职
 const QString BadRehireDate = QStringLiteral("对不起, 您输入的入职日期格式有错, 请重新输入!");
 const QString RehireFailed = QStringLiteral("对不起, 该员工重新入职失败!");
 const QString NoRow = QStringLiteral("该员工信息已不存在!");
-
-Refusal failed(const QString& message, const QString& detail)
-{
-    return Refusal::error(detail.isEmpty() ? message : message + QStringLiteral("\n") + detail);
-}
-
-// One decimal at most; "5." reads as 5.
-std::optional<Decimal> salaryOf(QString text)
-{
-    if (text.endsWith(QLatin1Char('.'))) {
-        text.chop(1);
-    }
-    if (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) {
-        return std::nullopt;
-    }
-    const std::optional<Decimal> amount = Decimal::parse(text);
-    if (!amount || amount->scale() > 1) {
-        return std::nullopt;
-    }
-    return amount;
-}
 
 struct StatusRow {
     QString number;
@@ -79,6 +61,30 @@ Result<StatusRow> statusOf(QSqlDatabase db, const QString& uid)
     return StatusRow{query.value(0).toString(), query.value(1).toString(),
                      query.value(2).toString(), query.value(3).toString(),
                      query.value(4).toString()};
+}
+
+// The stored row of a staff member who is in `status`; refused with
+// `wrongStatus` otherwise. Leaving and re-hiring both start from it.
+Result<StatusRow> statusIn(QSqlDatabase db, const QString& uid, const QString& status,
+                           const QString& wrongStatus)
+{
+    Result<StatusRow> row = statusOf(db, uid);
+    if (row && row->status != status) {
+        return Refusal::refused(wrongStatus);
+    }
+    return row;
+}
+
+// As statusIn, and the typed date must read as one.
+Result<StatusRow> statusToChange(QSqlDatabase db, const QString& uid, const QString& status,
+                                 const QString& wrongStatus, const QString& date,
+                                 const QString& badDate)
+{
+    Result<StatusRow> row = statusIn(db, uid, status, wrongStatus);
+    if (row && !StaffService::isDateText(date)) {
+        return Refusal::refused(badDate, Field::Date);
+    }
+    return row;
 }
 
 }  // namespace
@@ -214,7 +220,7 @@ Result<> StaffService::checkForm(const StaffForm& form) const
     if (form.salary.isEmpty()) {
         return Refusal::refused(QString(), Field::Salary);
     }
-    const std::optional<Decimal> salary = salaryOf(form.salary);
+    const std::optional<Decimal> salary = oneDecimalAmount(form.salary);
     if (!salary || form.salary.size() > SalaryLength) {
         return Refusal::refused(BadInput, Field::Salary);
     }
@@ -240,6 +246,18 @@ Result<> StaffService::checkForm(const StaffForm& form) const
     return Result<>::success();
 }
 
+Result<QVariant> StaffService::checkedSalary(const StaffForm& form) const
+{
+    if (Result<> checked = checkForm(form); !checked) {
+        return checked.refusal();
+    }
+    const Result<QVariant> salary = Money::toColumn(*oneDecimalAmount(form.salary));
+    if (!salary) {
+        return Refusal::refused(BadInput, Field::Salary);
+    }
+    return salary;
+}
+
 Result<> StaffService::numberFree(const QString& number, const QString& exceptUid) const
 {
     QSqlQuery query(m_db);
@@ -260,12 +278,9 @@ Result<> StaffService::numberFree(const QString& number, const QString& exceptUi
 
 Result<> StaffService::add(const StaffForm& form) const
 {
-    if (Result<> checked = checkForm(form); !checked) {
-        return checked;
-    }
-    const Result<QVariant> salary = Money::toColumn(*salaryOf(form.salary));
+    const Result<QVariant> salary = checkedSalary(form);
     if (!salary) {
-        return Refusal::refused(BadInput, Field::Salary);
+        return salary.refusal();
     }
     Transaction transaction(m_db);
     if (!transaction.isActive()) {
@@ -308,12 +323,9 @@ Result<> StaffService::add(const StaffForm& form) const
 
 Result<> StaffService::edit(const QString& uid, const StaffForm& form) const
 {
-    if (Result<> checked = checkForm(form); !checked) {
-        return checked;
-    }
-    const Result<QVariant> salary = Money::toColumn(*salaryOf(form.salary));
+    const Result<QVariant> salary = checkedSalary(form);
     if (!salary) {
-        return Refusal::refused(BadInput, Field::Salary);
+        return salary.refusal();
     }
     Transaction transaction(m_db);
     if (!transaction.isActive()) {
@@ -380,24 +392,16 @@ Result<> StaffService::remove(const QString& uid) const
 
 Result<> StaffService::canLeave(const QString& uid) const
 {
-    const Result<StatusRow> row = statusOf(m_db, uid);
-    if (!row) {
+    if (const Result<StatusRow> row = statusIn(m_db, uid, InService, AlreadyLeft); !row) {
         return row.refusal();
-    }
-    if (row->status != InService) {
-        return Refusal::refused(AlreadyLeft);
     }
     return Result<>::success();
 }
 
 Result<> StaffService::canRehire(const QString& uid) const
 {
-    const Result<StatusRow> row = statusOf(m_db, uid);
-    if (!row) {
+    if (const Result<StatusRow> row = statusIn(m_db, uid, Left, AlreadyIn); !row) {
         return row.refusal();
-    }
-    if (row->status != Left) {
-        return Refusal::refused(AlreadyIn);
     }
     return Result<>::success();
 }
@@ -408,15 +412,10 @@ Result<> StaffService::leave(const QString& uid, const QString& date) const
     if (!transaction.isActive()) {
         return failed(LeaveFailed, transaction.errorString());
     }
-    const Result<StatusRow> row = statusOf(m_db, uid);
+    const Result<StatusRow> row =
+        statusToChange(m_db, uid, InService, AlreadyLeft, date, BadLeaveDate);
     if (!row) {
         return row.refusal();
-    }
-    if (row->status != InService) {
-        return Refusal::refused(AlreadyLeft);
-    }
-    if (!isDateText(date)) {
-        return Refusal::refused(BadLeaveDate, Field::Date);
     }
     QSqlQuery update(m_db);
     update.prepare(QStringLiteral("UPDATE StaffInfo SET ExitDate = ?, Status = ? WHERE UID = ?"));
@@ -438,15 +437,9 @@ Result<> StaffService::rehire(const QString& uid, const QString& date) const
     if (!transaction.isActive()) {
         return failed(RehireFailed, transaction.errorString());
     }
-    const Result<StatusRow> row = statusOf(m_db, uid);
+    const Result<StatusRow> row = statusToChange(m_db, uid, Left, AlreadyIn, date, BadRehireDate);
     if (!row) {
         return row.refusal();
-    }
-    if (row->status != Left) {
-        return Refusal::refused(AlreadyIn);
-    }
-    if (!isDateText(date)) {
-        return Refusal::refused(BadRehireDate, Field::Date);
     }
     if (Result<> free = numberFree(row->number, uid); !free) {
         return free;

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "core/common/result.h"
 #include "core/export/grid_rows.h"
@@ -78,6 +79,8 @@ public:
 
 private:
     Result<> checkForm(const StaffForm& form) const;
+    // The checked form's salary as stored (fen); adding and editing share it.
+    Result<QVariant> checkedSalary(const StaffForm& form) const;
     Result<> numberFree(const QString& number, const QString& exceptUid) const;
     Result<QStringList> dictionary(const QString& category) const;
 

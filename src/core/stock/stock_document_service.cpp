@@ -160,11 +160,17 @@ Result<> StockDocumentService::saveHeader(StockDocumentKind::Id id, const StockH
     query.addBindValue(input.buyers);
     query.addBindValue(input.code);
     query.addBindValue(Unaudited);
-    if (!query.exec()) {
+    return saveUnaudited(kind, query, transaction, input.code);
+}
+
+Result<> StockDocumentService::saveUnaudited(const StockDocumentKind& kind, QSqlQuery& update,
+                                             Transaction& transaction, const QString& code)
+{
+    if (!update.exec()) {
         return Refusal::error(kind.headerSaveFailed);
     }
-    if (query.numRowsAffected() != 1) {
-        const Result<> state = refuseUnlessUnaudited(kind, input.code, kind.editRefused);
+    if (update.numRowsAffected() != 1) {
+        const Result<> state = refuseUnlessUnaudited(kind, code, kind.editRefused);
         return state ? Result<>(Refusal::error(kind.headerSaveFailed)) : state;
     }
     if (!transaction.commit()) {
@@ -284,17 +290,7 @@ Result<> StockDocumentService::saveReturn(const ReturnHeaderInput& input)
     query.addBindValue(input.notes);
     query.addBindValue(input.code);
     query.addBindValue(Unaudited);
-    if (!query.exec()) {
-        return Refusal::error(kind.headerSaveFailed);
-    }
-    if (query.numRowsAffected() != 1) {
-        const Result<> state = refuseUnlessUnaudited(kind, input.code, kind.editRefused);
-        return state ? Result<>(Refusal::error(kind.headerSaveFailed)) : state;
-    }
-    if (!transaction.commit()) {
-        return Refusal::error(kind.headerSaveFailed);
-    }
-    return {};
+    return saveUnaudited(kind, query, transaction, input.code);
 }
 
 Result<> StockDocumentService::deleteDocument(StockDocumentKind::Id id, const QString& code)
@@ -526,6 +522,33 @@ Result<> StockDocumentService::moveStock(const StockDocumentKind& kind, const QS
     return {};
 }
 
+Result<> StockDocumentService::flipAudit(const StockDocumentKind& kind, const QString& code,
+                                         State to, const QString& alreadyMessage,
+                                         const QString& failure)
+{
+    const bool auditing = to == State::Audited;
+    QSqlQuery state(m_db);
+    state.prepare(QStringLiteral("UPDATE %1 SET Audit = ? WHERE %2 = ? AND Audit = ?")
+                      .arg(kind.headerTable, kind.codeColumn));
+    state.addBindValue(auditing ? Audited : Unaudited);
+    state.addBindValue(code);
+    state.addBindValue(auditing ? Unaudited : Audited);
+    if (!state.exec()) {
+        return Refusal::error(failure);
+    }
+    if (state.numRowsAffected() != 1) {
+        const State stored = storedState(kind, code);
+        if (stored == State::Missing) {
+            return Refusal::notFound(QStringLiteral("单据不存在: %1").arg(code));
+        }
+        if (stored == to) {
+            return Refusal::refused(alreadyMessage);
+        }
+        return Refusal::error(failure);
+    }
+    return {};
+}
+
 Result<AuditOutcome> StockDocumentService::audit(StockDocumentKind::Id id, const QString& code)
 {
     const StockDocumentKind& kind = StockDocumentKind::of(id);
@@ -536,24 +559,10 @@ Result<AuditOutcome> StockDocumentService::audit(StockDocumentKind::Id id, const
     }
     // The state change first: it decides, on what is stored, whether this
     // audit happens at all.
-    QSqlQuery state(m_db);
-    state.prepare(QStringLiteral("UPDATE %1 SET Audit = ? WHERE %2 = ? AND Audit = ?")
-                      .arg(kind.headerTable, kind.codeColumn));
-    state.addBindValue(Audited);
-    state.addBindValue(code);
-    state.addBindValue(Unaudited);
-    if (!state.exec()) {
-        return Refusal::error(failure);
-    }
-    if (state.numRowsAffected() != 1) {
-        const State stored = storedState(kind, code);
-        if (stored == State::Missing) {
-            return Refusal::notFound(QStringLiteral("单据不存在: %1").arg(code));
-        }
-        if (stored == State::Audited) {
-            return Refusal::refused(QStringLiteral("该单据已经通过审核!"));
-        }
-        return Refusal::error(failure);
+    if (const Result<> flipped =
+            flipAudit(kind, code, State::Audited, QStringLiteral("该单据已经通过审核!"), failure);
+        !flipped) {
+        return flipped.refusal();
     }
     AuditOutcome outcome{QStringLiteral("通过审核!"), QString(), Decimal()};
     if (const Result<> moved = moveStock(kind, code, +1, &outcome.total, failure); !moved) {
@@ -596,24 +605,10 @@ Result<QString> StockDocumentService::cancelAudit(StockDocumentKind::Id id, cons
     if (!transaction.isActive()) {
         return Refusal::error(failure);
     }
-    QSqlQuery state(m_db);
-    state.prepare(QStringLiteral("UPDATE %1 SET Audit = ? WHERE %2 = ? AND Audit = ?")
-                      .arg(kind.headerTable, kind.codeColumn));
-    state.addBindValue(Unaudited);
-    state.addBindValue(code);
-    state.addBindValue(Audited);
-    if (!state.exec()) {
-        return Refusal::error(failure);
-    }
-    if (state.numRowsAffected() != 1) {
-        const State stored = storedState(kind, code);
-        if (stored == State::Missing) {
-            return Refusal::notFound(QStringLiteral("单据不存在: %1").arg(code));
-        }
-        if (stored == State::Unaudited) {
-            return Refusal::refused(QStringLiteral("该单据尚未通过审核!"));
-        }
-        return Refusal::error(failure);
+    if (const Result<> flipped =
+            flipAudit(kind, code, State::Unaudited, QStringLiteral("该单据尚未通过审核!"), failure);
+        !flipped) {
+        return flipped.refusal();
     }
     Decimal total;
     if (const Result<> moved = moveStock(kind, code, -1, &total, failure); !moved) {

@@ -10,6 +10,9 @@
 #include "core/common/result.h"
 #include "core/stock/stock_document_kind.h"
 
+class QSqlQuery;
+class Transaction;
+
 // Header of a stock-in or stock-out document as the header dialog collects it.
 struct StockHeaderInput {
     QString code;
@@ -117,8 +120,16 @@ private:
     State storedState(const StockDocumentKind& kind, const QString& code) const;
     Result<> refuseUnlessUnaudited(const StockDocumentKind& kind, const QString& code,
                                    const QString& auditedMessage) const;
+    // Audit set to `to` (Audited or Unaudited) on the stored row only when
+    // it is the other; already `to` is refused with alreadyMessage.
+    Result<> flipAudit(const StockDocumentKind& kind, const QString& code, State to,
+                       const QString& alreadyMessage, const QString& failure);
     Result<> moveStock(const StockDocumentKind& kind, const QString& code, int sign, Decimal* total,
                        const QString& failure);
+    // Runs a header update guarded by "Audit = 未审核" and commits; when no
+    // row changed, the stored state says why (audited, missing or failed).
+    Result<> saveUnaudited(const StockDocumentKind& kind, QSqlQuery& update,
+                           Transaction& transaction, const QString& code);
     Result<> checkReturn(const ReturnHeaderInput& input, QVariant* refund) const;
 
     QSqlDatabase m_db;

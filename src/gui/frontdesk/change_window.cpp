@@ -16,6 +16,7 @@
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/refusal_message.h"
+#include "gui/widgets/typed_key.h"
 
 namespace {
 
@@ -29,28 +30,6 @@ QLineEdit* amountEdit(const QString& objectName, QWidget* parent)
     edit->setObjectName(objectName);
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return edit;
-}
-
-// A key the old screens saw as typed: a printable character or backspace.
-// Enter and Esc belong to the buttons.
-bool isKeyTyped(const QKeyEvent* key)
-{
-    if (key->key() == Qt::Key_Backspace) {
-        return true;
-    }
-    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
-        return false;
-    }
-    const QString text = key->text();
-    if (text.isEmpty()) {
-        return false;
-    }
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -171,7 +150,7 @@ bool ChangeWindow::eventFilter(QObject* watched, QEvent* event)
         focusPayment(m_calculator.nextOnSpace(*field));
         return true;
     }
-    if (!isKeyTyped(key)) {
+    if (!isTypedKey(key)) {
         return false;
     }
     m_calculator.keyTyped(*field);

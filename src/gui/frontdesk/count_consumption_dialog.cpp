@@ -16,6 +16,7 @@
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/refusal_message.h"
+#include "gui/widgets/typed_key.h"
 
 namespace {
 
@@ -35,27 +36,6 @@ QLineEdit* shownEdit(const QString& objectName, const QString& text, QWidget* pa
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     return edit;
-}
-
-// A printable character or backspace, as the old screens saw keys typed.
-bool isKeyTyped(const QKeyEvent* key)
-{
-    if (key->key() == Qt::Key_Backspace) {
-        return true;
-    }
-    if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
-        return false;
-    }
-    const QString text = key->text();
-    if (text.isEmpty()) {
-        return false;
-    }
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Uses: digits and backspace only, and no "0" in front.
@@ -201,7 +181,7 @@ bool CountConsumptionDialog::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (!isKeyTyped(key)) {
+    if (!isTypedKey(key)) {
         return false;
     }
     return edit == m_usesEdit && refusedForUses(edit, key);

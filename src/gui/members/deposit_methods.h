@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QDialog>
-
 #include "core/members/deposit_method_service.h"
+#include "gui/widgets/entry_list_dialog.h"
 
 class AppContext;
-class DataGrid;
 class QLineEdit;
-class QPushButton;
-class QWidget;
 
 // "会员存款方式": the deposit bonus table and its entry panel.
-class DepositMethods : public QDialog {
+class DepositMethods : public EntryListDialog {
     Q_OBJECT
 
 public:
@@ -20,21 +16,13 @@ public:
 
     explicit DepositMethods(AppContext& context, QWidget* parent = nullptr);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void reload();
-    void showPanel();
-    void hidePanel();
-    void addMethod();
-    void removeMethod();
+    void reload() override;
+    void startEntry() override;
+    void addEntry() override;
+    void removeEntry() override;
 
     DepositMethodService m_service;
-    DataGrid* m_grid = nullptr;
-    QWidget* m_panel = nullptr;
     QLineEdit* m_amountEdit = nullptr;
     QLineEdit* m_bonusEdit = nullptr;
-    QPushButton* m_addButton = nullptr;
-    QPushButton* m_deleteButton = nullptr;
 };

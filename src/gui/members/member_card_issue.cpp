@@ -27,6 +27,7 @@
 #include "core/shell/regional_formats.h"
 #include "core/shell/sysconfig_keys.h"
 #include "gui/card/member_card.h"
+#include "gui/members/screenshot_fade.h"
 #include "gui/messaging/send_message_after_operation.h"
 #include "gui/receipts/receipt_printing.h"
 #include "gui/widgets/file_dialog.h"
@@ -354,21 +355,13 @@ void AddMember::portraitClicked()
             QStringLiteral(" 是否需要截图? 点击 ''是(Y)'' 后请等待1秒进入截图!"))) {
         return;
     }
-    // Faded rather than hidden: hiding a dialog would end its modal loop.
-    setWindowOpacity(0.0);
-    if (QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
-        main->setWindowOpacity(0.0);
-    }
+    fadeForScreenshot(*this);
     m_screenshot->start(ScreenshotTool::HideDelayMs);
 }
 
 void AddMember::screenshotFinished(bool captured)
 {
-    setWindowOpacity(1.0);
-    if (QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
-        main->setWindowOpacity(1.0);
-    }
-    activateWindow();
+    unfadeAfterScreenshot(*this);
     if (!captured) {
         return;
     }

@@ -14,6 +14,7 @@
 #include "core/shell/sysconfig_keys.h"
 #include "gui/messaging/send_message_after_operation.h"
 #include "gui/receipts/receipt_printing.h"
+#include "gui/widgets/action_bar.h"
 #include "gui/widgets/input_filters.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
@@ -60,25 +61,16 @@ MemberDeposit::MemberDeposit(AppContext& context, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("获得积分："), amounts), 2, 0);
     grid->addWidget(m_points, 2, 1);
 
-    m_deposit = named(new QPushButton(QStringLiteral("会员存款 (&S)"), this),
-                      QStringLiteral("depositPushButton"));
-    m_return = named(new QPushButton(QStringLiteral("返  回 (&E)"), this),
-                     QStringLiteral("returnPushButton"));
-    // Enter belongs to the fields (query, deposit), never to a button.
-    m_deposit->setAutoDefault(false);
-    m_return->setAutoDefault(false);
-    m_autoClose = named(new QCheckBox(QStringLiteral("自动关闭窗口"), this),
-                        QStringLiteral("autoCloseCheckBox"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_autoClose);
-    bottom->addStretch();
-    bottom->addWidget(m_deposit);
-    bottom->addWidget(m_return);
+    const ActionBar bar =
+        makeActionBar(this, QStringLiteral("会员存款 (&S)"), QStringLiteral("depositPushButton"));
+    m_deposit = bar.action;
+    m_return = bar.back;
+    m_autoClose = bar.autoClose;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_panel);
     layout->addWidget(amounts);
-    layout->addLayout(bottom);
+    layout->addLayout(bar.layout);
 
     connect(m_panel, &MemberLookupPanel::memberLoaded, this, &MemberDeposit::memberLoaded);
     connect(m_panel, &MemberLookupPanel::memberCleared, this, &MemberDeposit::resetAmounts);
@@ -90,7 +82,6 @@ MemberDeposit::MemberDeposit(AppContext& context, QWidget* parent)
         }
     });
     connect(m_deposit, &QPushButton::clicked, this, &MemberDeposit::runDeposit);
-    connect(m_return, &QPushButton::clicked, this, &QDialog::reject);
 
     m_autoClose->setChecked(
         m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::MemberDeposit, true));

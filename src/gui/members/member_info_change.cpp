@@ -21,6 +21,7 @@
 #include "core/members/screenshot_tool.h"
 #include "core/shell/app_context.h"
 #include "core/shell/sysconfig_keys.h"
+#include "gui/members/screenshot_fade.h"
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
@@ -316,21 +317,13 @@ void MemberInfoChangeScreen::takeScreenshot()
             QStringLiteral(" 是否需要截图? 点击 ''是(Y)'' 后请等待1秒进入截图!"))) {
         return;
     }
-    // Faded rather than hidden: hiding a dialog would end its modal loop.
-    setWindowOpacity(0.0);
-    if (QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
-        main->setWindowOpacity(0.0);
-    }
+    fadeForScreenshot(*this);
     m_screenshot->start(ScreenshotTool::HideDelayMs);
 }
 
 void MemberInfoChangeScreen::screenshotFinished(bool captured)
 {
-    setWindowOpacity(1.0);
-    if (QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
-        main->setWindowOpacity(1.0);
-    }
-    activateWindow();
+    unfadeAfterScreenshot(*this);
     if (!captured) {
         return;
     }

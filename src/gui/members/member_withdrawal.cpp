@@ -13,6 +13,7 @@
 
 #include "core/shell/app_context.h"
 #include "core/shell/sysconfig_keys.h"
+#include "gui/widgets/action_bar.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/named.h"
@@ -57,25 +58,16 @@ MemberWithdrawal::MemberWithdrawal(AppContext& context, QWidget* parent)
     grid->addWidget(m_passwordLabel, 1, 0);
     grid->addWidget(m_password, 1, 1);
 
-    m_withdraw = named(new QPushButton(QStringLiteral("会员提现 (&T)"), this),
-                       QStringLiteral("withdrawPushButton"));
-    m_return = named(new QPushButton(QStringLiteral("返  回 (&E)"), this),
-                     QStringLiteral("returnPushButton"));
-    // Enter belongs to the fields, never to a button.
-    m_withdraw->setAutoDefault(false);
-    m_return->setAutoDefault(false);
-    m_autoClose = named(new QCheckBox(QStringLiteral("自动关闭窗口"), this),
-                        QStringLiteral("autoCloseCheckBox"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_autoClose);
-    bottom->addStretch();
-    bottom->addWidget(m_withdraw);
-    bottom->addWidget(m_return);
+    const ActionBar bar =
+        makeActionBar(this, QStringLiteral("会员提现 (&T)"), QStringLiteral("withdrawPushButton"));
+    m_withdraw = bar.action;
+    m_return = bar.back;
+    m_autoClose = bar.autoClose;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_panel);
     layout->addWidget(group);
-    layout->addLayout(bottom);
+    layout->addLayout(bar.layout);
 
     connect(m_panel, &MemberLookupPanel::memberLoaded, this, &MemberWithdrawal::memberLoaded);
     connect(m_panel, &MemberLookupPanel::memberCleared, this, &MemberWithdrawal::memberCleared);
@@ -85,7 +77,6 @@ MemberWithdrawal::MemberWithdrawal(AppContext& context, QWidget* parent)
         }
     });
     connect(m_withdraw, &QPushButton::clicked, this, &MemberWithdrawal::runWithdrawal);
-    connect(m_return, &QPushButton::clicked, this, &QDialog::reject);
 
     m_autoClose->setChecked(
         m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::Withdrawal, true));

@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QDialog>
-
 #include "core/members/recharge_way_service.h"
+#include "gui/widgets/entry_list_dialog.h"
 
 class AppContext;
-class DataGrid;
 class QLineEdit;
-class QPushButton;
-class QWidget;
 
 // "会员计次充值方式": the count recharge packages and their entry panel.
-class MemberTimeRechargeWay : public QDialog {
+class MemberTimeRechargeWay : public EntryListDialog {
     Q_OBJECT
 
 public:
@@ -20,22 +16,14 @@ public:
 
     explicit MemberTimeRechargeWay(AppContext& context, QWidget* parent = nullptr);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void reload();
-    void showPanel();
-    void hidePanel();
-    void addWay();
-    void removeWay();
+    void reload() override;
+    void startEntry() override;
+    void addEntry() override;
+    void removeEntry() override;
 
     RechargeWayService m_service;
-    DataGrid* m_grid = nullptr;
-    QWidget* m_panel = nullptr;
     QLineEdit* m_amountEdit = nullptr;
     QLineEdit* m_timesEdit = nullptr;
     QLineEdit* m_descriptionEdit = nullptr;
-    QPushButton* m_addButton = nullptr;
-    QPushButton* m_deleteButton = nullptr;
 };

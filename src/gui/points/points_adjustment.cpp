@@ -11,6 +11,7 @@
 #include "core/shell/app_context.h"
 #include "core/shell/sysconfig_keys.h"
 #include "gui/points/digit_key_filter.h"
+#include "gui/widgets/action_bar.h"
 #include "gui/widgets/member_lookup_panel.h"
 #include "gui/widgets/message_box.h"
 #include "gui/widgets/named.h"
@@ -34,25 +35,16 @@ PointSet::PointSet(AppContext& context, QWidget* parent)
     row->addWidget(m_points, 1);
     row->addWidget(new QLabel(QStringLiteral("分"), group));
 
-    m_adjust = named(new QPushButton(QStringLiteral("修  改 (&S)"), this),
-                     QStringLiteral("adjustPushButton"));
-    m_return = named(new QPushButton(QStringLiteral("返  回 (&E)"), this),
-                     QStringLiteral("returnPushButton"));
-    // Enter belongs to the fields (query, adjustment), never to a button.
-    m_adjust->setAutoDefault(false);
-    m_return->setAutoDefault(false);
-    m_autoClose = named(new QCheckBox(QStringLiteral("自动关闭窗口"), this),
-                        QStringLiteral("autoCloseCheckBox"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_autoClose);
-    bottom->addStretch();
-    bottom->addWidget(m_adjust);
-    bottom->addWidget(m_return);
+    const ActionBar bar =
+        makeActionBar(this, QStringLiteral("修  改 (&S)"), QStringLiteral("adjustPushButton"));
+    m_adjust = bar.action;
+    m_return = bar.back;
+    m_autoClose = bar.autoClose;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_panel);
     layout->addWidget(group);
-    layout->addLayout(bottom);
+    layout->addLayout(bar.layout);
 
     connect(m_panel, &MemberLookupPanel::memberLoaded, this, &PointSet::memberLoaded);
     connect(m_panel, &MemberLookupPanel::memberCleared, m_points, &QLineEdit::clear);
@@ -62,7 +54,6 @@ PointSet::PointSet(AppContext& context, QWidget* parent)
         }
     });
     connect(m_adjust, &QPushButton::clicked, this, &PointSet::runAdjustment);
-    connect(m_return, &QPushButton::clicked, this, &QDialog::reject);
 
     m_autoClose->setChecked(
         m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::PointSet, true));

@@ -1,13 +1,9 @@
 #include "gui/stock/product_info.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/common/cn_py_index.h"
 #include "core/shell/app_context.h"
@@ -23,10 +19,8 @@ constexpr int NotesMaxLength = 19;
 }  // namespace
 
 ProductInfo::ProductInfo(AppContext& context, Mode mode, const QString& code, QWidget* parent)
-    : QDialog(parent),
-      m_context(context),
-      m_service(context.database().connection(), context.clock()),
-      m_mode(mode)
+    : RecordInfoDialog(context, mode, SysconfigKeys::FormAutoClose::ProductInfoAS, parent),
+      m_service(context.database().connection(), context.clock())
 {
     setObjectName(QStringLiteral("productInfoDialog"));
     setWindowTitle(QStringLiteral("商品信息"));
@@ -88,31 +82,7 @@ ProductInfo::ProductInfo(AppContext& context, Mode mode, const QString& code, QW
     row(8, QStringLiteral("会员售价："), m_memberPrice, true);
     row(9, QStringLiteral("商品备注："), m_notes);
 
-    auto* ok = new QPushButton(
-        mode == Mode::Add ? QStringLiteral("确  定 (&O)") : QStringLiteral("保  存 (&S)"), this);
-    ok->setObjectName(QStringLiteral("okPushButton"));
-    auto* clearButton = new QPushButton(QStringLiteral("清  空 (&C)"), this);
-    clearButton->setObjectName(QStringLiteral("clearPushButton"));
-    clearButton->setVisible(mode == Mode::Add);
-    auto* back = new QPushButton(QStringLiteral("返  回 (&E)"), this);
-    back->setObjectName(QStringLiteral("returnPushButton"));
-    for (QPushButton* button : {ok, clearButton, back}) {
-        button->setAutoDefault(false);
-    }
-    m_autoClose = new QCheckBox(QStringLiteral("自动关闭窗口"), this);
-    m_autoClose->setObjectName(QStringLiteral("autoCloseCheckBox"));
-    m_autoClose->setChecked(
-        m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::ProductInfoAS, true));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_autoClose);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(clearButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    finishLayout(grid);
 
     connect(m_barcode, &QLineEdit::returnPressed, m_name, [this] { m_name->setFocus(); });
     // The copies follow the operator's typing only, never a fill from the store.
@@ -126,9 +96,6 @@ ProductInfo::ProductInfo(AppContext& context, Mode mode, const QString& code, QW
             m_memberPrice->setText(price);
         }
     });
-    connect(ok, &QPushButton::clicked, this, &ProductInfo::save);
-    connect(clearButton, &QPushButton::clicked, this, &ProductInfo::clear);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
 
     if (mode == Mode::Add) {
         m_code->setText(m_service.newCode());
@@ -140,7 +107,7 @@ ProductInfo::ProductInfo(AppContext& context, Mode mode, const QString& code, QW
 
 void ProductInfo::fill(const QString& code)
 {
-    const Result<Product> product = ProductCatalog(m_context.database().connection()).byCode(code);
+    const Result<Product> product = ProductCatalog(context().database().connection()).byCode(code);
     if (!product) {
         showRefusal(this, product.refusal());
         m_code->setText(code);
@@ -192,7 +159,7 @@ ProductInput ProductInfo::collect() const
 void ProductInfo::save()
 {
     const ProductInput input = collect();
-    if (m_mode == Mode::Edit) {
+    if (mode() == Mode::Edit) {
         if (const Result<> saved = m_service.save(input); !saved) {
             refuse(saved.refusal());
             return;
@@ -212,11 +179,7 @@ void ProductInfo::save()
         refuse(added.refusal());
         return;
     }
-    if (m_autoClose->isChecked()) {
-        accept();
-    } else {
-        clear();
-    }
+    closeOrClear();
 }
 
 void ProductInfo::refuse(const Refusal& refusal)
@@ -235,14 +198,4 @@ void ProductInfo::refuse(const Refusal& refusal)
             widget->setFocus();
         }
     }
-}
-
-void ProductInfo::done(int result)
-{
-    // Every way out keeps the "自动关闭窗口" state.
-    Sysconfig config = m_context.sysconfig();
-    if (!config.writeBool(SysconfigKeys::FormAutoClose::ProductInfoAS, m_autoClose->isChecked())) {
-        MessageBox::information(this, config.lastError());
-    }
-    QDialog::done(result);
 }

@@ -1,13 +1,9 @@
 #include "gui/stock/supplier_info.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include "core/shell/app_context.h"
 #include "gui/stock/code_field.h"
@@ -21,7 +17,8 @@ constexpr int AccountMaxLength = 19;
 }  // namespace
 
 SupplierInfo::SupplierInfo(AppContext& context, Mode mode, const QString& code, QWidget* parent)
-    : QDialog(parent), m_context(context), m_service(context.database().connection()), m_mode(mode)
+    : RecordInfoDialog(context, mode, SysconfigKeys::FormAutoClose::SuppliersAdd, parent),
+      m_service(context.database().connection())
 {
     setObjectName(QStringLiteral("supplierInfoDialog"));
     setWindowTitle(QStringLiteral("供应商信息"));
@@ -65,35 +62,7 @@ SupplierInfo::SupplierInfo(AppContext& context, Mode mode, const QString& code, 
         ++r;
     }
 
-    auto* ok = new QPushButton(
-        mode == Mode::Add ? QStringLiteral("确  定 (&O)") : QStringLiteral("保  存 (&S)"), this);
-    ok->setObjectName(QStringLiteral("okPushButton"));
-    auto* clearButton = new QPushButton(QStringLiteral("清  空 (&C)"), this);
-    clearButton->setObjectName(QStringLiteral("clearPushButton"));
-    clearButton->setVisible(mode == Mode::Add);
-    auto* back = new QPushButton(QStringLiteral("返  回 (&E)"), this);
-    back->setObjectName(QStringLiteral("returnPushButton"));
-    for (QPushButton* button : {ok, clearButton, back}) {
-        button->setAutoDefault(false);
-    }
-    m_autoClose = new QCheckBox(QStringLiteral("自动关闭窗口"), this);
-    m_autoClose->setObjectName(QStringLiteral("autoCloseCheckBox"));
-    m_autoClose->setChecked(
-        m_context.sysconfig().readBool(SysconfigKeys::FormAutoClose::SuppliersAdd, true));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_autoClose);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(clearButton);
-    buttons->addWidget(back);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, &SupplierInfo::save);
-    connect(clearButton, &QPushButton::clicked, this, &SupplierInfo::clear);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    finishLayout(grid);
 
     if (mode == Mode::Edit) {
         const Result<Supplier> supplier = m_service.byCode(code);
@@ -149,7 +118,7 @@ void SupplierInfo::clear()
 void SupplierInfo::save()
 {
     const Supplier supplier = collect();
-    if (m_mode == Mode::Edit) {
+    if (mode() == Mode::Edit) {
         const Result<QString> saved = m_service.save(supplier);
         if (!saved) {
             refuse(saved.refusal());
@@ -173,11 +142,7 @@ void SupplierInfo::save()
         return;
     }
     MessageBox::information(this, *added);
-    if (m_autoClose->isChecked()) {
-        accept();
-    } else {
-        clear();
-    }
+    closeOrClear();
 }
 
 void SupplierInfo::refuse(const Refusal& refusal)
@@ -199,14 +164,4 @@ void SupplierInfo::refuse(const Refusal& refusal)
             edit->setFocus();
         }
     }
-}
-
-void SupplierInfo::done(int result)
-{
-    // Every way out keeps the "自动关闭窗口" state.
-    Sysconfig config = m_context.sysconfig();
-    if (!config.writeBool(SysconfigKeys::FormAutoClose::SuppliersAdd, m_autoClose->isChecked())) {
-        MessageBox::information(this, config.lastError());
-    }
-    QDialog::done(result);
 }

@@ -1,36 +1,28 @@
 #pragma once
 
-#include <QDialog>
-
 #include "core/stock/supplier_service.h"
+#include "gui/stock/record_info_dialog.h"
 
 class AppContext;
-class QCheckBox;
 class QLineEdit;
 
 // "供应商信息": one supplier, added or edited; the list screen sets the mode
 // for each opening.
-class SupplierInfo : public QDialog {
+class SupplierInfo : public RecordInfoDialog {
     Q_OBJECT
 
 public:
-    enum class Mode { Add, Edit };
-
     // Edit mode reads the supplier of `code`.
     SupplierInfo(AppContext& context, Mode mode, const QString& code = {},
                  QWidget* parent = nullptr);
 
-    void done(int result) override;
-
 private:
-    void save();
-    void clear();
+    void save() override;
+    void clear() override;
     Supplier collect() const;
     void refuse(const Refusal& refusal);
 
-    AppContext& m_context;
     SupplierService m_service;
-    Mode m_mode;
     QLineEdit* m_code = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_contacts = nullptr;
@@ -43,5 +35,4 @@ private:
     QLineEdit* m_bankAccount = nullptr;
     QLineEdit* m_address = nullptr;
     QLineEdit* m_notes = nullptr;
-    QCheckBox* m_autoClose = nullptr;
 };

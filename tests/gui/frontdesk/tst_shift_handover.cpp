@@ -266,12 +266,16 @@ void TestShiftHandover::menuHandoverAppliesTheNextOperatorsRights()
 {
     exec(
         u"UPDATE UserRights SET Rights = '0' WHERE UserGroups = '收银员' AND "
-        "MenuCaptions = '会员存款'"_s);
+        "MenuCaptions IN ('会员存款', '前台收银')"_s);
     m_home->setConfig(Printer::PrintShift, u"0"_s);
     MainWindow window(m_home->context());
     window.startSession();
     window.show();
     QVERIFY(window.menuAction(u"会员存款"_s)->isEnabled());
+    if (!window.isFrontDeskShown()) {
+        window.toggleFrontDesk();
+    }
+    QVERIFY(window.isFrontDeskShown());
 
     bool driven = false;
     QTimer::singleShot(0, &window, [&driven] {
@@ -295,6 +299,8 @@ void TestShiftHandover::menuHandoverAppliesTheNextOperatorsRights()
     QCOMPARE(shiftRows(), 1);
     QCOMPARE(window.findChild<QLabel*>(u"operatorLabel"_s)->text(), u"李四"_s);
     QVERIFY(!window.menuAction(u"会员存款"_s)->isEnabled());
+    // The next cashier may not use the till: it is not left open for them.
+    QVERIFY(!window.isFrontDeskShown());
 }
 
 void TestShiftHandover::printBoxIsWrittenBackOnEveryClose_data()

@@ -16,6 +16,7 @@
 #include "gui/shell/screens.h"
 #include "gui/widgets/message_box.h"
 #include "support/gui/child.h"
+#include "support/gui/screen_fixture.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,7 @@ using Service = MemberMaintenanceService;
 
 // The maintenance screens driven as the operator does: query, inputs,
 // question, the boxes shown and what the store holds afterwards.
-class TestMemberMaintenanceScreens : public QObject {
+class TestMemberMaintenanceScreens : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
@@ -45,12 +46,7 @@ private slots:
     void autoCloseClosesAndIsRemembered();
 
 private:
-    template <typename Screen>
-    Screen* open();
-    void query(const QString& number);
     void typeInto(const QString& name, const QString& text);
-    void click(const QString& name);
-    QString text(const QString& name);
     QString stored(const QString& column, const QString& no)
     {
         return m_home
@@ -58,9 +54,6 @@ private:
             .toString();
     }
     qint64 count(const QString& sql) { return m_home->scalar(sql).toLongLong(); }
-
-    std::unique_ptr<TempInstallation> m_home;
-    std::unique_ptr<QDialog> m_screen;
 };
 
 void TestMemberMaintenanceScreens::init()
@@ -90,27 +83,6 @@ void TestMemberMaintenanceScreens::cleanup()
     m_home.reset();
 }
 
-template <typename Screen>
-Screen* TestMemberMaintenanceScreens::open()
-{
-    auto* screen = new Screen(m_home->context());
-    m_screen.reset(screen);
-    screen->show();
-    if (!QTest::qWaitForWindowExposed(screen)) {
-        qWarning("screen not exposed");
-    }
-    MessageBox::clearShown();
-    return screen;
-}
-
-void TestMemberMaintenanceScreens::query(const QString& number)
-{
-    auto* edit = CHILD(QLineEdit, m_screen.get(), u"numberLineEdit"_s);
-    edit->setFocus();
-    edit->setText(number);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 void TestMemberMaintenanceScreens::typeInto(const QString& name, const QString& typed)
 {
     auto* edit = CHILD(QLineEdit, m_screen.get(), name);
@@ -118,17 +90,6 @@ void TestMemberMaintenanceScreens::typeInto(const QString& name, const QString& 
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, typed);
-}
-
-void TestMemberMaintenanceScreens::click(const QString& name)
-{
-    CHILD(QPushButton, m_screen.get(), name)->click();
-}
-
-QString TestMemberMaintenanceScreens::text(const QString& name)
-{
-    auto* edit = child<QLineEdit>(m_screen.get(), name);
-    return edit == nullptr ? u"<missing>"_s : edit->text();
 }
 
 void TestMemberMaintenanceScreens::screensAreOnTheMenu()

@@ -7,10 +7,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "core/receipts/receipt_service.h"
 #include "core/members/deposit_method_service.h"
 #include "core/members/deposit_service.h"
 #include "core/members/withdrawal_service.h"
+#include "core/receipts/receipt_service.h"
 #include "core/shell/password_cipher.h"
 #include "core/shell/sysconfig_keys.h"
 #include "gui/members/member_deposit.h"
@@ -18,13 +18,14 @@
 #include "gui/shell/screens.h"
 #include "gui/widgets/message_box.h"
 #include "support/gui/child.h"
+#include "support/gui/screen_fixture.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
 
 // The deposit and withdrawal screens driven as the operator does: query,
 // typed amounts, question, and what the store holds afterwards.
-class TestMemberMoneyScreens : public QObject {
+class TestMemberMoneyScreens : public QObject, private ScreenFixture {
     Q_OBJECT
 
 private slots:
@@ -46,21 +47,13 @@ private slots:
     void autoCloseBoxClosesAndIsRemembered();
 
 private:
-    template <typename Screen>
-    Screen* open();
-    void query(const QString& number);
     void typeInto(const QString& name, const QString& text);
-    void click(const QString& name);
-    QString text(const QString& name);
     qint64 balance(const QString& no)
     {
         return m_home->scalar(u"SELECT Balance FROM CustomerInfo WHERE CardsName1 = ?"_s, {no})
             .toLongLong();
     }
     qint64 depositRows() { return m_home->scalar(u"SELECT COUNT(*) FROM Deposit"_s).toLongLong(); }
-
-    std::unique_ptr<TempInstallation> m_home;
-    std::unique_ptr<QDialog> m_screen;
 };
 
 void TestMemberMoneyScreens::init()
@@ -91,27 +84,6 @@ void TestMemberMoneyScreens::cleanup()
     m_home.reset();
 }
 
-template <typename Screen>
-Screen* TestMemberMoneyScreens::open()
-{
-    auto* screen = new Screen(m_home->context());
-    m_screen.reset(screen);
-    screen->show();
-    if (!QTest::qWaitForWindowExposed(screen)) {
-        qWarning("screen not exposed");
-    }
-    MessageBox::clearShown();
-    return screen;
-}
-
-void TestMemberMoneyScreens::query(const QString& number)
-{
-    auto* edit = CHILD(QLineEdit, m_screen.get(), u"numberLineEdit"_s);
-    edit->setFocus();
-    edit->setText(number);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 void TestMemberMoneyScreens::typeInto(const QString& name, const QString& typed)
 {
     auto* edit = CHILD(QLineEdit, m_screen.get(), name);
@@ -119,17 +91,6 @@ void TestMemberMoneyScreens::typeInto(const QString& name, const QString& typed)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, typed);
-}
-
-void TestMemberMoneyScreens::click(const QString& name)
-{
-    CHILD(QPushButton, m_screen.get(), name)->click();
-}
-
-QString TestMemberMoneyScreens::text(const QString& name)
-{
-    auto* edit = child<QLineEdit>(m_screen.get(), name);
-    return edit == nullptr ? u"<missing>"_s : edit->text();
 }
 
 void TestMemberMoneyScreens::bothScreensAreOnTheMenu()
