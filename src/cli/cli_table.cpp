@@ -67,7 +67,7 @@ std::optional<QDate> cliDate(const QString& text)
     return iso.isValid() ? std::optional<QDate>(iso) : std::nullopt;
 }
 
-bool openCliDatabase(CliCall& call, Database& database)
+bool openCliDatabase(const CliCall& call, Database& database)
 {
     const Installation installation(call.home);
     if (!QFileInfo::exists(installation.databasePath())) {

@@ -25,4 +25,4 @@ std::optional<QDate> cliDate(const QString& text);
 
 // Opens the installation's database for a command; false with the reason on
 // call.err when there is none or it does not open.
-bool openCliDatabase(CliCall& call, Database& database);
+bool openCliDatabase(const CliCall& call, Database& database);

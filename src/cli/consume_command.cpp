@@ -1,4 +1,5 @@
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "cli/front_desk_cli.h"
 #include "core/frontdesk/amount_text.h"
 #include "core/frontdesk/count_consumption_service.h"
@@ -28,7 +29,7 @@ int runConsumeCommand(CliCall& call)
 
     const Installation installation(call.home);
     Database database(QStringLiteral("cli-consume"));
-    if (!FrontDeskCli::openDatabase(call, installation, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const QSqlDatabase db = database.connection();

@@ -59,20 +59,6 @@ std::optional<Options> parse(const QStringList& arguments, const QStringList& va
     return options;
 }
 
-bool openDatabase(const CliCall& call, const Installation& installation, Database& database)
-{
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return false;
-    }
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
-        return false;
-    }
-    return true;
-}
-
 int refused(const CliCall& call, const Refusal& refusal, const QString& fallback)
 {
     call.err << (refusal.message.isEmpty() ? fallback : refusal.message) << '\n';

@@ -34,8 +34,6 @@ struct Options {
 std::optional<Options> parse(const QStringList& arguments, const QStringList& valued,
                              bool takesItems);
 
-bool openDatabase(const CliCall& call, const Installation& installation, Database& database);
-
 // The refusal's message on err (`fallback` when it has none); exit 1.
 int refused(const CliCall& call, const Refusal& refusal, const QString& fallback);
 

@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/common/clock.h"
 #include "core/members/member_batch_file.h"
 #include "core/members/member_batch_service.h"
@@ -26,20 +27,6 @@ bool takeOptions(QStringList& args, QMap<QString, QString>& values, const QStrin
         }
         values.insert(name, args.at(i + 1));
         args.remove(i, 2);
-    }
-    return true;
-}
-
-bool openDatabase(const CliCall& call, const Installation& installation, Database& database)
-{
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return false;
-    }
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
-        return false;
     }
     return true;
 }
@@ -89,7 +76,7 @@ int runMemberBatch(CliCall& call)
 
     const Installation installation(call.home);
     Database database(QStringLiteral("cli-member-batch"));
-    if (!openDatabase(call, installation, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     // The file is read and checked whole before anything is written.

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/common/clock.h"
 #include "core/members/count_recharge_service.h"
 #include "core/members/recharge_way_service.h"
@@ -53,20 +54,6 @@ QStringList ownArguments(const CliCall& call, const QString& subcommand)
     return args;
 }
 
-bool openDatabase(const CliCall& call, const Installation& installation, Database& database)
-{
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return false;
-    }
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
-        return false;
-    }
-    return true;
-}
-
 int refused(const CliCall& call, const Refusal& refusal, const QString& fallback)
 {
     call.err << (refusal.message.isEmpty() ? fallback : refusal.message) << '\n';
@@ -87,7 +74,7 @@ int runMemberRecharge(CliCall& call)
 
     const Installation installation(call.home);
     Database database(QStringLiteral("cli-member-recharge"));
-    if (!openDatabase(call, installation, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const Result<RechargeWay> way = RechargeWayService(database.connection()).byName(wayName);
@@ -124,7 +111,7 @@ int runMemberWithdraw(CliCall& call)
 
     const Installation installation(call.home);
     Database database(QStringLiteral("cli-member-withdraw"));
-    if (!openDatabase(call, installation, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     SystemClock clock;

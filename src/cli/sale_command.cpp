@@ -1,6 +1,7 @@
 #include <QSet>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "cli/front_desk_cli.h"
 #include "core/frontdesk/basket.h"
 #include "core/frontdesk/change_calculator.h"
@@ -66,7 +67,7 @@ int runSaleCommand(CliCall& call)
 
     const Installation installation(call.home);
     Database database(QStringLiteral("cli-sale"));
-    if (!FrontDeskCli::openDatabase(call, installation, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const QSqlDatabase db = database.connection();

@@ -12,21 +12,6 @@
 
 namespace {
 
-bool openDatabase(const CliCall& call, Database& database)
-{
-    Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return false;
-    }
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
-        return false;
-    }
-    return true;
-}
-
 int runAudit(CliCall& call, bool audit)
 {
     QStringList args = call.arguments.mid(1);
@@ -48,7 +33,7 @@ int runAudit(CliCall& call, bool audit)
         return CliFailed;
     }
     Database database(QStringLiteral("cli-stock"));
-    if (!openDatabase(call, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     SystemClock clock;
@@ -132,7 +117,7 @@ int runReport(CliCall& call)
         return CliFailed;
     }
     Database database(QStringLiteral("cli-stock"));
-    if (!openDatabase(call, database)) {
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const Result<StockReport::Table> table =
