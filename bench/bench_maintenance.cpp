@@ -30,7 +30,7 @@ constexpr int MemberRuns = 200;
 
 // Two sales a member a year: 20,000 sales a year for the small shop,
 // 1,000,000 for the full one (the reports' shop, so the cache serves both).
-HistoryShopSpec spec(int members)
+HistoryShopPlan plan(int members)
 {
     return yearsOfBusiness(members, members == FullShop ? 20'000 : 2'000, 2, members);
 }
@@ -44,7 +44,7 @@ public:
         std::unique_ptr<HistoryShop>& shop = m_shops[members];
         if (!shop) {
             shop = std::make_unique<HistoryShop>(QStringLiteral("maintenance-%1").arg(members),
-                                                 spec(members), HistoryShop::Use::Copy);
+                                                 plan(members), HistoryShop::Use::Copy);
         }
         return shop->isValid() ? shop.get() : nullptr;
     }

@@ -32,7 +32,7 @@ constexpr int FirstYear = 2024;
 
 // A year of business: 1,000,000 sales of 2,500,000 lines, 500,000
 // deposits, 250,000 count recharges and as many count uses.
-HistoryShopSpec spec(int years)
+HistoryShopPlan plan(int years)
 {
     return yearsOfBusiness(Members, Products, years, 1'000'000);
 }
@@ -54,7 +54,7 @@ public:
         std::unique_ptr<HistoryShop>& shop = m_shops[years];
         if (!shop) {
             shop = std::make_unique<HistoryShop>(QStringLiteral("reports-%1").arg(years),
-                                                 spec(years), HistoryShop::Use::InPlace);
+                                                 plan(years), HistoryShop::Use::InPlace);
         }
         return shop->isValid() ? shop.get() : nullptr;
     }

@@ -22,7 +22,7 @@
 // made of everything that shapes it, the schema version included. A run
 // either works on the cached file itself (cases that only read, or write
 // only scratch tables) or on a fresh copy of it (cases that delete).
-struct HistoryShopSpec {
+struct HistoryShopPlan {
     int members = 0;
     int products = 0;
     // The first period's records; each further layer repeats them for the
@@ -32,11 +32,11 @@ struct HistoryShopSpec {
     int layers = 1;
 
     // The shop one layer short of this one.
-    HistoryShopSpec lower() const
+    HistoryShopPlan lower() const
     {
-        HistoryShopSpec spec = *this;
-        --spec.layers;
-        return spec;
+        HistoryShopPlan plan = *this;
+        --plan.layers;
+        return plan;
     }
     // The records of layer `layer` (0 is the first period).
     HistoryOptions layer(int layer) const
@@ -78,31 +78,31 @@ struct HistoryShopSpec {
 // many (one in ten a withdrawal), count recharges and count uses a quarter
 // as many each, from 2024/01/01 on, one year a layer. Equal arguments share
 // a cached file, and a shop of more years is built on the one of fewer.
-inline HistoryShopSpec yearsOfBusiness(int members, int products, int years, qint64 salesPerYear)
+inline HistoryShopPlan yearsOfBusiness(int members, int products, int years, qint64 salesPerYear)
 {
-    HistoryShopSpec spec;
-    spec.members = members;
-    spec.products = products;
-    spec.history.firstDay = QDate(2024, 1, 1);
-    spec.history.years = 1;
-    spec.history.sales = salesPerYear;
-    spec.history.saleLines = salesPerYear * 5 / 2;
-    spec.history.deposits = salesPerYear / 2;
-    spec.history.countRecharges = salesPerYear / 4;
-    spec.history.countConsumptions = salesPerYear / 4;
-    spec.layers = years;
-    return spec;
+    HistoryShopPlan plan;
+    plan.members = members;
+    plan.products = products;
+    plan.history.firstDay = QDate(2024, 1, 1);
+    plan.history.years = 1;
+    plan.history.sales = salesPerYear;
+    plan.history.saleLines = salesPerYear * 5 / 2;
+    plan.history.deposits = salesPerYear / 2;
+    plan.history.countRecharges = salesPerYear / 4;
+    plan.history.countConsumptions = salesPerYear / 4;
+    plan.layers = years;
+    return plan;
 }
 
 class HistoryShop {
 public:
     enum class Use { InPlace, Copy };
 
-    HistoryShop(const QString& name, const HistoryShopSpec& spec, Use use)
-        : m_spec(spec), m_database(std::make_unique<Database>(QStringLiteral("bench-") + name))
+    HistoryShop(const QString& name, const HistoryShopPlan& plan, Use use)
+        : m_plan(plan), m_database(std::make_unique<Database>(QStringLiteral("bench-") + name))
     {
-        const QString cached = cacheFile(spec);
-        if (!QFileInfo::exists(cached) && !generate(spec, cached)) {
+        const QString cached = cacheFile(plan);
+        if (!QFileInfo::exists(cached) && !generate(plan, cached)) {
             return;
         }
         QString file = cached;
@@ -142,7 +142,7 @@ public:
     Database& database() { return *m_database; }
     // The copy's installation (Use::Copy); the cache folder otherwise.
     const Installation& installation() const { return *m_installation; }
-    const HistoryShopSpec& spec() const { return m_spec; }
+    const HistoryShopPlan& plan() const { return m_plan; }
     // Milliseconds the generation took in this run (0 when it was cached),
     // and the copy.
     qint64 buildMs() const { return m_buildMs; }
@@ -154,22 +154,22 @@ public:
         return chosen.isEmpty() ? QDir::tempPath() + QStringLiteral("/corvantis-bench-cache")
                                 : chosen;
     }
-    static QString cacheFile(const HistoryShopSpec& spec)
+    static QString cacheFile(const HistoryShopPlan& plan)
     {
-        return cacheFolder() + QLatin1Char('/') + spec.key() + QStringLiteral(".db");
+        return cacheFolder() + QLatin1Char('/') + plan.key() + QStringLiteral(".db");
     }
 
 private:
     // Made in a folder of its own and moved into place only when complete,
     // so a run stopped half-way leaves no cached file behind. A shop of
     // several layers starts from a copy of the one a layer short.
-    bool generate(const HistoryShopSpec& spec, const QString& cached)
+    bool generate(const HistoryShopPlan& plan, const QString& cached)
     {
         QDir().mkpath(cacheFolder());
         QString base;
-        if (spec.layers > 1) {
-            base = cacheFile(spec.lower());
-            if (!QFileInfo::exists(base) && !generate(spec.lower(), base)) {
+        if (plan.layers > 1) {
+            base = cacheFile(plan.lower());
+            if (!QFileInfo::exists(base) && !generate(plan.lower(), base)) {
                 return false;
             }
         }
@@ -186,7 +186,7 @@ private:
             return false;
         }
         {
-            Database database(QStringLiteral("bench-build-") + spec.key());
+            Database database(QStringLiteral("bench-build-") + plan.key());
             if (!database.open(installation.databasePath(), Database::CreateIfMissing)) {
                 m_error = database.errorString();
                 return false;
@@ -195,14 +195,14 @@ private:
             {
                 if (base.isEmpty()) {
                     SampleOptions options;
-                    options.sizes = {spec.members, spec.products, 0};
+                    options.sizes = {plan.members, plan.products, 0};
                     const SampleData shop(database.connection(), options);
                     if (const Result<SampleCounts> made = shop.generate(); !made) {
                         m_error = made.refusal().message;
                         return false;
                     }
                 }
-                const SampleHistory history(database.connection(), spec.layer(spec.layers - 1));
+                const SampleHistory history(database.connection(), plan.layer(plan.layers - 1));
                 if (const Result<HistoryCounts> made = history.generate(); !made) {
                     m_error = made.refusal().message;
                     return false;
@@ -221,7 +221,7 @@ private:
         return true;
     }
 
-    HistoryShopSpec m_spec;
+    HistoryShopPlan m_plan;
     std::unique_ptr<QTemporaryDir> m_copy;
     std::unique_ptr<Installation> m_installation;
     std::unique_ptr<Database> m_database;
