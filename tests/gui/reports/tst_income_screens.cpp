@@ -16,6 +16,7 @@
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/message_box.h"
 #include "support/gui/child.h"
+#include "support/gui/grid_export.h"
 #include "support/temp_installation.h"
 #include "support/xlsx_sheet.h"
 
@@ -193,13 +194,8 @@ void TestIncomeScreens::recordShowsInYearReport()
     QCOMPARE(grid->footerText(u"Income"_s), u"12.5"_s);
     QCOMPARE(grid->footerText(u"Expense"_s), u"3"_s);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"year.xlsx"_s);
-    FileDialog::setNextFileName(path);
     QCOMPARE(grid->exportAction()->text(), u"导出到EXCEL"_s);
-    grid->exportAction()->trigger();
-    const QHash<QString, XlsxSheet::Cell> cells = XlsxSheet::cells(path);
+    const QHash<QString, XlsxSheet::Cell> cells = exportedCells(grid);
     QCOMPARE(cells.value(u"A1"_s).value, u"月份"_s);
     QCOMPARE(cells.value(u"C1"_s).value, u"支出"_s);
     QCOMPARE(cells.value(u"A6"_s).value, u"5月份"_s);
@@ -237,13 +233,8 @@ void TestIncomeScreens::detailListsAtOnceAndExports()
     CHILD(QPushButton, screen, u"queryPushButton"_s)->click();
     QCOMPARE(grid->rowCount(), 3);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"detail.xlsx"_s);
-    FileDialog::setNextFileName(path);
     QCOMPARE(grid->exportAction()->text(), u"导出到EXCEL"_s);
-    grid->exportAction()->trigger();
-    const QHash<QString, XlsxSheet::Cell> cells = XlsxSheet::cells(path);
+    const QHash<QString, XlsxSheet::Cell> cells = exportedCells(grid);
     QCOMPARE(cells.value(u"A1"_s).value, u"项目名称"_s);
     QCOMPARE(cells.value(u"F1"_s).value, u"操作人"_s);
     QCOMPARE(cells.value(u"D2"_s).value, u"1100"_s);

@@ -15,6 +15,7 @@
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/message_box.h"
 #include "support/gui/child.h"
+#include "support/gui/grid_export.h"
 #include "support/temp_installation.h"
 #include "support/xlsx_sheet.h"
 
@@ -99,12 +100,7 @@ private slots:
         QCOMPARE(bars.mid(0, 3), QStringList({u"可乐"_s, u"糖"_s, u"货0"_s}));
         QCOMPARE(screen.chart()->seriesCount(), 1);
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(u"ranking.xlsx"_s);
-        FileDialog::setNextFileName(path);
-        grid->exportAction()->trigger();
-        const QHash<QString, XlsxSheet::Cell> cells = XlsxSheet::cells(path);
+        const QHash<QString, XlsxSheet::Cell> cells = exportedCells(grid);
         QCOMPARE(cells.value(u"A1"_s).value, u"商品编号"_s);
         QCOMPARE(cells.value(u"E1"_s).value, u"总计(元)"_s);
         QCOMPARE(cells.value(u"B2"_s).value, u"可乐"_s);

@@ -12,6 +12,7 @@
 #include "gui/widgets/file_dialog.h"
 #include "gui/widgets/message_box.h"
 #include "support/gui/child.h"
+#include "support/gui/grid_export.h"
 #include "support/temp_installation.h"
 #include "support/xlsx_sheet.h"
 
@@ -158,13 +159,8 @@ void TestYearlyTableScreen::exportsTheMonths()
     QCOMPARE(grid->footerText(u"MConsumerMoney"_s), u"30.00"_s);
     QCOMPARE(grid->footerText(u"ConsumerMoney"_s), u"20.50"_s);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(u"year.xlsx"_s);
-    FileDialog::setNextFileName(path);
     QCOMPARE(grid->exportAction()->text(), u"导出到EXCEL"_s);
-    grid->exportAction()->trigger();
-    const QHash<QString, XlsxSheet::Cell> cells = XlsxSheet::cells(path);
+    const QHash<QString, XlsxSheet::Cell> cells = exportedCells(grid);
     QCOMPARE(cells.value(u"A1"_s).value, u"月份"_s);
     QCOMPARE(cells.value(u"F1"_s).value, u"非会员消费金额"_s);
     QCOMPARE(cells.value(u"A6"_s).value, u"5月份"_s);
