@@ -1,9 +1,11 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/card/card_reader.h"
 #include "core/card/card_service.h"
 #include "core/card/simulated_card_file.h"
+#include "core/shell/database_settings.h"
 #include "core/shell/sysconfig.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
@@ -18,11 +20,13 @@ QString hexText(const QByteArray& bytes)
 // The installation tag, when the installation has a database yet.
 QString installationTag(const Installation& installation)
 {
-    if (!QFileInfo::exists(installation.databasePath())) {
+    const DatabaseSettings settings =
+        DatabaseSettings::read(Sysconfig(installation.sysconfigPath()));
+    if (!settings.isServer() && !QFileInfo::exists(installation.databasePath())) {
         return {};
     }
     Database database(QStringLiteral("cli-card"));
-    if (!database.open(installation.databasePath())) {
+    if (!settings.open(database, installation)) {
         return {};
     }
     return database.installationTag();

@@ -1,5 +1,8 @@
 #include "cli/cli_table.h"
 
+#include "core/shell/database_settings.h"
+#include "core/shell/sysconfig.h"
+
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
@@ -70,12 +73,14 @@ std::optional<QDate> cliDate(const QString& text)
 bool openCliDatabase(const CliCall& call, Database& database)
 {
     const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
+    const DatabaseSettings settings =
+        DatabaseSettings::read(Sysconfig(installation.sysconfigPath()));
+    if (!settings.isServer() && !QFileInfo::exists(installation.databasePath())) {
         call.err << "no database at " << installation.databasePath() << '\n';
         return false;
     }
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
+    if (!settings.open(database, installation)) {
+        call.err << "cannot open " << settings.where(installation) << ": " << database.errorString()
                  << '\n';
         return false;
     }

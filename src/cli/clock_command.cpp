@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/common/date_texts.h"
 #include "core/staff/time_clock_service.h"
 #include "core/store/database.h"
@@ -89,14 +90,9 @@ int runClockCommand(CliCall& call)
         return refused(call, QStringLiteral("对不起, 打卡时间格式有错 (yyyy/MM/dd HH:mm:ss)!"));
     }
 
-    const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        return refused(call, QStringLiteral("no database at ") + installation.databasePath());
-    }
     Database database(QStringLiteral("cli-clock"));
-    if (!database.open(installation.databasePath())) {
-        return refused(call, QStringLiteral("cannot open ") + installation.databasePath() +
-                                 QStringLiteral(": ") + database.errorString());
+    if (!openCliDatabase(call, database)) {
+        return CliFailed;
     }
     const TimeClockService service(database.connection(), options->operatorName);
 

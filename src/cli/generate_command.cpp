@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/sample/sample_data.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
@@ -73,15 +74,8 @@ int runGenerateCommand(CliCall& call)
     if (!readOptions(call.arguments, options)) {
         return CliUsage;
     }
-    const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli-generate"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const Result<SampleCounts> counts = SampleData(database.connection(), options).generate();

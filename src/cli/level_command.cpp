@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/members/member_level_service.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
@@ -16,15 +17,8 @@ int runLevelCommand(CliCall& call)
     if (call.arguments != QStringList{QStringLiteral("list")}) {
         return CliUsage;
     }
-    const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli-level"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const Result<QList<MemberLevel>> levels = MemberLevelService(database.connection()).levels();

@@ -3,8 +3,11 @@
 #include <QTextStream>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/common/version.h"
+#include "core/shell/database_settings.h"
 #include "core/shell/password_cipher.h"
+#include "core/shell/sysconfig.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
 
@@ -14,7 +17,8 @@ QString usage()
 {
     QString text = QStringLiteral(
         "usage: corvantis-cli COMMAND [--home DIR] [ARGS]\n"
-        "  init                 create or complete the installation folder, print its path\n"
+        "  init [--pg CONNINFO] create or complete the installation folder, print its path;\n"
+        "                       with --pg, the database on a PostgreSQL server (several tills)\n"
         "  check                integrity check and schema version of the database\n"
         "  backup --to FILE     consistent copy of the database (safe while the program runs)\n"
         "  encrypt TEXT         password cipher text of TEXT\n"
@@ -32,7 +36,11 @@ QString usage()
 
 int runInit(CliCall& call)
 {
-    if (!call.arguments.isEmpty()) {
+    QString connInfo;
+    if (call.arguments.size() == 2 && call.arguments.at(0) == QLatin1String("--pg") &&
+        !call.arguments.at(1).trimmed().isEmpty()) {
+        connInfo = call.arguments.at(1).trimmed();
+    } else if (!call.arguments.isEmpty()) {
         return CliUsage;
     }
     Installation installation(call.home);
@@ -40,10 +48,29 @@ int runInit(CliCall& call)
         call.err << installation.errorString() << '\n';
         return CliFailed;
     }
+    Database database(QStringLiteral("cli"));
+    if (!connInfo.isEmpty()) {
+        // The schema in an empty server database, or the check of one of
+        // ours; the installation switches over only when that worked.
+        if (!database.openServer(connInfo, Database::CreateIfMissing)) {
+            call.err << "cannot open " << connInfo << ": " << database.errorString() << '\n';
+            return CliFailed;
+        }
+        if (database.installationTag().isEmpty()) {
+            call.err << "cannot make the installation tag: " << database.errorString() << '\n';
+            return CliFailed;
+        }
+        Sysconfig config(installation.sysconfigPath());
+        if (!DatabaseSettings::writeServer(config, connInfo)) {
+            call.err << "cannot write Sysconfig.ini: " << config.lastError() << '\n';
+            return CliFailed;
+        }
+        call.out << installation.root() << '\n';
+        return CliOk;
+    }
     // Asked for by name: the one place besides a new installation's first
     // start where a missing database is made.
     const bool madeDatabase = !QFileInfo::exists(installation.databasePath());
-    Database database(QStringLiteral("cli"));
     if (!database.open(installation.databasePath(), Database::CreateIfMissing)) {
         call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
                  << '\n';
@@ -69,15 +96,8 @@ int runCheck(CliCall& call)
     if (!call.arguments.isEmpty()) {
         return CliUsage;
     }
-    Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     if (!database.check()) {
@@ -97,15 +117,8 @@ int runBackup(CliCall& call)
         call.arguments.at(1).isEmpty()) {
         return CliUsage;
     }
-    Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const QString target = QFileInfo(call.arguments.at(1)).absoluteFilePath();

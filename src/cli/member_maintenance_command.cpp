@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/common/clock.h"
 #include "core/common/date_texts.h"
 #include "core/members/member_maintenance_service.h"
@@ -40,15 +41,8 @@ int refused(const CliCall& call, const Refusal& refusal, const QString& fallback
 
 int run(CliCall& call, const QString& sub, const QStringList& args, const QString& operatorName)
 {
-    const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli-member-maintenance"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     SystemClock clock;

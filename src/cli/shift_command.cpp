@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "cli/cli_command.h"
+#include "cli/cli_table.h"
 #include "core/common/date_texts.h"
 #include "core/frontdesk/shift_totals.h"
 #include "core/shell/sysconfig.h"
@@ -33,14 +34,8 @@ int runShiftCommand(CliCall& call)
         end = *at;
     }
     const Installation installation(call.home);
-    if (!QFileInfo::exists(installation.databasePath())) {
-        call.err << "no database at " << installation.databasePath() << '\n';
-        return CliFailed;
-    }
     Database database(QStringLiteral("cli-shift"));
-    if (!database.open(installation.databasePath())) {
-        call.err << "cannot open " << installation.databasePath() << ": " << database.errorString()
-                 << '\n';
+    if (!openCliDatabase(call, database)) {
         return CliFailed;
     }
     const Sysconfig config(installation.sysconfigPath());

@@ -5,7 +5,21 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include "core/shell/database_settings.h"
+#include "core/shell/sysconfig.h"
 #include "core/store/installation.h"
+#include "support/test_server.h"
+
+namespace {
+
+bool openShop(Database& database, const QString& home)
+{
+    const Installation installation(home);
+    return DatabaseSettings::read(Sysconfig(installation.sysconfigPath()))
+        .open(database, installation);
+}
+
+}  // namespace
 
 CliShop::CliShop(QString program, const QString& connectionName)
     : m_program(std::move(program)),
@@ -13,10 +27,28 @@ CliShop::CliShop(QString program, const QString& connectionName)
       m_database(connectionName),
       m_keepsConnection(!connectionName.isEmpty())
 {
-    if (run({QStringLiteral("init")}).code != 0) {
+    QStringList init{QStringLiteral("init")};
+    if (TestServer::active()) {
+        m_serverDatabase = TestServer::newDatabase();
+        if (m_serverDatabase.isEmpty()) {
+            return;
+        }
+        init << QStringLiteral("--pg") << m_serverDatabase;
+    }
+    const CliRun made = run(init);
+    if (made.code != 0) {
+        qWarning("init: %s", qPrintable(made.err));
         return;
     }
-    m_valid = !m_keepsConnection || m_database.open(Installation(m_home).databasePath());
+    m_valid = !m_keepsConnection || openShop(m_database, m_home);
+}
+
+CliShop::~CliShop()
+{
+    m_database.close();
+    if (!m_serverDatabase.isEmpty()) {
+        TestServer::dropDatabase(m_serverDatabase);
+    }
 }
 
 template <typename Use>
@@ -27,7 +59,7 @@ void CliShop::withConnection(Use use) const
         return;
     }
     Database once(QUuid::createUuid().toString());
-    if (once.open(Installation(m_home).databasePath())) {
+    if (openShop(once, m_home)) {
         use(once.connection());
     } else {
         qWarning("%s", qPrintable(once.errorString()));

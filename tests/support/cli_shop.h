@@ -25,6 +25,9 @@ public:
     // scalar() open their own each time, for tests whose command replaces
     // the file under a kept one (a restore).
     CliShop(QString program, const QString& connectionName);
+    ~CliShop();
+    CliShop(const CliShop&) = delete;
+    CliShop& operator=(const CliShop&) = delete;
 
     // False when init failed or the database did not open.
     bool isValid() const { return m_valid; }
@@ -56,6 +59,7 @@ private:
     QTemporaryDir m_dir;
     QString m_home;
     Database m_database;
+    QString m_serverDatabase;  // against the test server: its database
     bool m_keepsConnection = false;
     bool m_valid = false;
 };

@@ -4,6 +4,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "core/shell/database_settings.h"
+#include "support/test_server.h"
+
 TempInstallation::TempInstallation(QDateTime now)
     : m_clock(std::make_shared<FixedClock>(std::move(now)))
 {
@@ -13,7 +16,16 @@ TempInstallation::TempInstallation(QDateTime now)
         return;
     }
     m_context = std::make_unique<AppContext>(installation, m_clock);
-    m_valid = m_context->database().open(installation.databasePath(), Database::CreateIfMissing);
+    if (TestServer::active()) {
+        m_serverDatabase = TestServer::newDatabase();
+        Sysconfig config = m_context->sysconfig();
+        if (m_serverDatabase.isEmpty() ||
+            !DatabaseSettings::writeServer(config, m_serverDatabase)) {
+            return;
+        }
+    }
+    m_valid = DatabaseSettings::read(m_context->sysconfig())
+                  .open(m_context->database(), installation, Database::CreateIfMissing);
     if (!m_valid) {
         qWarning() << "database:" << m_context->database().errorString();
         return;
@@ -24,7 +36,15 @@ TempInstallation::TempInstallation(QDateTime now)
     m_valid = config.writeBool(SysconfigKeys::FormAutoClose::operationguide, true);
 }
 
-TempInstallation::~TempInstallation() = default;
+TempInstallation::~TempInstallation()
+{
+    if (m_context) {
+        m_context.reset();
+    }
+    if (!m_serverDatabase.isEmpty()) {
+        TestServer::dropDatabase(m_serverDatabase);
+    }
+}
 
 void TempInstallation::setConfig(SysconfigKeys::Key key, const QString& value)
 {

@@ -33,5 +33,6 @@ private:
     QTemporaryDir m_dir;
     std::shared_ptr<FixedClock> m_clock;
     std::unique_ptr<AppContext> m_context;
+    QString m_serverDatabase;  // against the test server: its database
     bool m_valid = false;
 };

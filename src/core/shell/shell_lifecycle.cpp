@@ -7,6 +7,7 @@
 #include "core/common/date_texts.h"
 #include "core/common/result.h"
 #include "core/shell/app_context.h"
+#include "core/shell/database_settings.h"
 #include "core/shell/regional_formats.h"
 #include "core/store/auto_backup_setting.h"
 
@@ -23,9 +24,13 @@ Result<QStringList> openStore(AppContext& context)
     Database& database = context.database();
     const Database::OpenMode mode =
         installation.isNew() ? Database::CreateIfMissing : Database::OpenExisting;
-    if (!database.open(installation.databasePath(), mode)) {
+    const DatabaseSettings settings = DatabaseSettings::read(context.sysconfig());
+    if (!settings.open(database, installation, mode)) {
         qWarning().noquote() << database.errorString();
-        return failed;
+        // A server that cannot be reached: the operator is told why.
+        return settings.isServer()
+                   ? Refusal::error(failed.message + QLatin1Char('\n') + database.errorString())
+                   : failed;
     }
     QStringList notices;
     if (!database.journalNotice().isEmpty()) {
@@ -78,7 +83,8 @@ BackupOutcome runAutoBackup(AppContext& context)
     BackupOutcome outcome;
     const AutoBackupSetting setting =
         AutoBackupSetting::read(context.sysconfig(), context.installation());
-    if (!setting.enabled) {
+    // Of several tills on one server, only the one set for it backs up.
+    if (!setting.enabled || !DatabaseSettings::read(context.sysconfig()).exitBackup) {
         return outcome;
     }
     outcome.attempted = true;

@@ -17,7 +17,20 @@ inline constexpr Key AutoBackupPath{"BasicConfiguration", "AutoBackupPath"};
 inline constexpr Key CardValidDate{"BasicConfiguration", "CardValidDate"};
 // The screenshot command of the issue screen (leaves a picture on the clipboard).
 inline constexpr Key ScreenshotTool{"BasicConfiguration", "ScreenshotTool"};
+// The name of this till among several on one server (default the host name).
+inline constexpr Key TillName{"BasicConfiguration", "TillName"};
 }  // namespace BasicConfiguration
+
+// Where the shop's data lives: nothing set (or Driver=QSQLITE) is the file
+// DataBase/SoftBase.mdb; Driver=QPSQL with ConnInfo (a libpq connection
+// string) a PostgreSQL server shared by several tills. ExitBackup=1 on the
+// one till that makes the backup at exit (a server's is made once, not by
+// every till).
+namespace DatabaseSection {
+inline constexpr Key Driver{"Database", "Driver"};
+inline constexpr Key ConnInfo{"Database", "ConnInfo"};
+inline constexpr Key ExitBackup{"Database", "ExitBackup"};
+}  // namespace DatabaseSection
 
 // "自动关闭窗口" state of each screen.
 namespace FormAutoClose {

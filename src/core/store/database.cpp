@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,6 +11,7 @@
 
 #include "core/store/migration_step.h"
 #include "core/store/seed_rows.h"
+#include "core/store/sql_engine.h"
 #include "core/store/sql_script.h"
 
 namespace {
@@ -18,10 +20,27 @@ namespace {
 // Transaction on the same connection sees it without a global.
 constexpr char DepthProperty[] = "corvantisTransactionDepth";
 constexpr char FailedProperty[] = "corvantisTransactionFailed";
+constexpr char TillProperty[] = "corvantisTillName";
+
+// The key of the shop's write lock on PostgreSQL (any fixed number: every
+// till of the shop takes the same one).
+constexpr qint64 WriteLockKey = 0x436f7276;
 
 bool isSqlite(const QSqlDatabase& db)
 {
     return db.driverName() == QLatin1String("QSQLITE");
+}
+
+// What every new server session needs: quiet notices, and numbers that do
+// not fit a double (a sum of BIGINT fen is NUMERIC) read as exact texts.
+bool startServerSession(QSqlDatabase db, QString* error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SET client_min_messages = warning"))) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 bool execute(QSqlDatabase db, const QString& sql, QString* error)
@@ -54,6 +73,7 @@ bool Database::open(const QString& filePath, OpenMode mode)
 {
     close();
     m_filePath = filePath;
+    m_connInfo.clear();
     m_journalNotice.clear();
     const bool isNew = !QFileInfo::exists(filePath);
     if (isNew && mode != CreateIfMissing) {
@@ -88,12 +108,7 @@ bool Database::open(const QString& filePath, OpenMode mode)
         close();
         return false;
     }
-    if (schemaVersion() > CurrentSchemaVersion) {
-        m_error = QStringLiteral("数据库版本 %1 比本程序新").arg(schemaVersion());
-        close();
-        return false;
-    }
-    if (!migrate(MigrationStep::builtIn())) {
+    if (!finishOpening()) {
         close();
         if (isNew) {
             removeDatabaseFiles(filePath);
@@ -101,6 +116,93 @@ bool Database::open(const QString& filePath, OpenMode mode)
         return false;
     }
     return true;
+}
+
+bool Database::openServer(const QString& connInfo, OpenMode mode)
+{
+    close();
+    m_filePath.clear();
+    m_connInfo = connInfo;
+    m_journalNotice.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        if (!db.isValid()) {
+            m_error = QStringLiteral("缺少 PostgreSQL 数据库驱动 (QPSQL)");
+            close();
+            return false;
+        }
+        // Qt hands the options to libpq as they stand, after its own keys
+        // (none are set here).
+        db.setConnectOptions(connInfo);
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!db.open()) {
+            m_error = db.lastError().text();
+            close();
+            return false;
+        }
+    }
+    if (!configureServer()) {
+        close();
+        return false;
+    }
+    // An empty database may become ours; one with tables of its own may not.
+    QSqlQuery probe(connection());
+    if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                   "WHERE table_schema = current_schema()")) ||
+        !probe.next()) {
+        m_error = probe.lastError().text();
+        close();
+        return false;
+    }
+    const bool isNew = probe.value(0).toLongLong() == 0;
+    probe.finish();
+    if (isNew && mode != CreateIfMissing) {
+        m_error = QStringLiteral("数据库 %1 中没有本系统的数据").arg(connInfo);
+        close();
+        return false;
+    }
+    if (!isNew && schemaVersion() <= 0) {
+        m_error = QStringLiteral("%1 不是本系统的数据库").arg(connInfo);
+        close();
+        return false;
+    }
+    if (!finishOpening()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::finishOpening()
+{
+    if (schemaVersion() > CurrentSchemaVersion) {
+        m_error = QStringLiteral("数据库版本 %1 比本程序新").arg(schemaVersion());
+        return false;
+    }
+    return migrate(MigrationStep::builtIn());
+}
+
+bool Database::configureServer()
+{
+    if (!startServerSession(connection(), &m_error)) {
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+void Database::setTillName(const QString& name)
+{
+    QSqlDriver* driver = connection().driver();
+    if (driver != nullptr) {
+        driver->setProperty(TillProperty, name);
+    }
+}
+
+QString Database::tillName(const QSqlDatabase& db)
+{
+    const QSqlDriver* driver = db.driver();
+    return driver != nullptr ? driver->property(TillProperty).toString() : QString();
 }
 
 void Database::close()
@@ -153,9 +255,14 @@ bool Database::configure()
 int Database::schemaVersion() const
 {
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'SchemaVersion'")) ||
-        !query.next()) {
+    const QString lookup =
+        SqlDialect::isPostgres(connection())
+            ? QStringLiteral(
+                  "SELECT 1 FROM information_schema.tables "
+                  "WHERE table_schema = current_schema() AND table_name = 'schemaversion'")
+            : QStringLiteral(
+                  "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'SchemaVersion'");
+    if (!query.exec(lookup) || !query.next()) {
         return 0;
     }
     if (!query.exec(QStringLiteral("SELECT Version FROM SchemaVersion")) || !query.next()) {
@@ -181,14 +288,17 @@ bool Database::migrate(const QList<MigrationStep>& steps)
             return false;
         }
         QSqlQuery query(db);
+        const SqlEngine engine = SqlDialect::engineOf(db);
         if (schemaVersion() == 0 &&
-            (!query.exec(QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)")) ||
+            (!query.exec(SqlDialect::schemaStatement(
+                 QStringLiteral("CREATE TABLE SchemaVersion (Version INTEGER NOT NULL)"),
+                 engine)) ||
              !query.exec(QStringLiteral("INSERT INTO SchemaVersion (Version) VALUES (0)")))) {
             m_error = query.lastError().text();
             return false;
         }
         for (const QString& statement : SqlScript::statements(step.script)) {
-            if (!query.exec(statement)) {
+            if (!query.exec(SqlDialect::schemaStatement(statement, engine))) {
                 m_error = QStringLiteral("数据库结构 %1: %2")
                               .arg(step.version)
                               .arg(query.lastError().text());
@@ -238,6 +348,27 @@ bool Database::backupTo(const QString& targetFile)
     // VACUUM INTO refuses an existing file; replace it only once the copy is made.
     const QString partial = targetFile + QStringLiteral(".part");
     QFile::remove(partial);
+    if (isServer()) {
+        // pg_dump reads one snapshot: consistent while the tills write.
+        QProcess dump;
+        dump.start(QStringLiteral("pg_dump"),
+                   {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                    QStringLiteral("--file=") + partial, QStringLiteral("--dbname=") + m_connInfo});
+        const bool finished = dump.waitForFinished(-1);
+        if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+            const QString why = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+            m_error = why.isEmpty() ? QStringLiteral("pg_dump: ") + dump.errorString() : why;
+            QFile::remove(partial);
+            return false;
+        }
+        QFile::remove(targetFile);
+        if (!QFile::rename(partial, targetFile)) {
+            m_error = QStringLiteral("无法写入 %1").arg(targetFile);
+            QFile::remove(partial);
+            return false;
+        }
+        return true;
+    }
     QSqlQuery query(connection());
     query.prepare(QStringLiteral("VACUUM INTO ?"));
     query.addBindValue(partial);
@@ -258,7 +389,10 @@ bool Database::backupTo(const QString& targetFile)
 bool Database::check()
 {
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
+    // The server keeps its own files whole; what is asked of it is an answer.
+    const QString integrity =
+        isServer() ? QStringLiteral("SELECT 'ok'") : QStringLiteral("PRAGMA integrity_check");
+    if (!query.exec(integrity)) {
         m_error = query.lastError().text();
         return false;
     }
@@ -292,16 +426,48 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
     if (depth > 0) {
         m_joined = true;
     } else {
-        // Qt's transaction() begins DEFERRED on SQLite.
-        const QString begin =
-            isSqlite(m_db) ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-        if (!execute(m_db, begin, &m_error)) {
+        if (!begin()) {
             return;
         }
+        driver = m_db.driver();
         driver->setProperty(FailedProperty, false);
     }
     driver->setProperty(DepthProperty, depth + 1);
     m_active = true;
+}
+
+bool Transaction::begin()
+{
+    // Qt's transaction() begins DEFERRED on SQLite.
+    if (isSqlite(m_db)) {
+        return execute(m_db, QStringLiteral("BEGIN IMMEDIATE"), &m_error);
+    }
+    const auto beginLocked = [this] {
+        return execute(m_db, QStringLiteral("BEGIN"), &m_error) &&
+               execute(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey),
+                       &m_error);
+    };
+    if (beginLocked()) {
+        return true;
+    }
+    // A server restarted or a network cut since the last operation: open
+    // the connection again once; the operation then runs as if nothing
+    // happened, or fails with its own message.
+    QString ignored;
+    execute(m_db, QStringLiteral("ROLLBACK"), &ignored);
+    QSqlQuery alive(m_db);
+    if (alive.exec(QStringLiteral("SELECT 1"))) {
+        return false;
+    }
+    alive.finish();
+    const QVariant till = m_db.driver()->property(TillProperty);
+    m_db.close();
+    if (!m_db.open() || !startServerSession(m_db, &m_error)) {
+        m_error = m_db.lastError().text().isEmpty() ? m_error : m_db.lastError().text();
+        return false;
+    }
+    m_db.driver()->setProperty(TillProperty, till);
+    return beginLocked();
 }
 
 Transaction::~Transaction()

@@ -6,13 +6,15 @@
 
 struct MigrationStep;
 
-// The one connection to DataBase/SoftBase.mdb (an SQLite 3 file). A missing
-// file is made, with the schema and the rows the system expects, only when
-// the caller says so (a new installation, `corvantis-cli init`); a file that
-// is not a database of this system is refused.
+// The one connection to the shop's database: DataBase/SoftBase.mdb (an
+// SQLite 3 file) or, for several tills, a PostgreSQL database named by a
+// libpq connection string. A missing file (an empty server database) gets
+// the schema and the rows the system expects only when the caller says so
+// (a new installation, `corvantis-cli init`); a database that is not one of
+// this system is refused.
 class Database {
 public:
-    static constexpr int CurrentSchemaVersion = 5;
+    static constexpr int CurrentSchemaVersion = 6;
 
     enum OpenMode { OpenExisting, CreateIfMissing };
 
@@ -22,10 +24,21 @@ public:
     Database& operator=(const Database&) = delete;
 
     bool open(const QString& filePath, OpenMode mode = OpenExisting);
+    // A PostgreSQL database through Qt's QPSQL driver; passwords come from
+    // libpq's own password or service file, never from the connection string
+    // we store.
+    bool openServer(const QString& connInfo, OpenMode mode = OpenExisting);
     void close();
     bool isOpen() const;
     QString errorString() const { return m_error; }
     QString filePath() const { return m_filePath; }
+    QString connInfo() const { return m_connInfo; }
+    bool isServer() const { return !m_connInfo.isEmpty(); }
+
+    // The till this program is: records a shift totals carry it and the
+    // basket is kept per till. Empty on a single till (SQLite).
+    void setTillName(const QString& name);
+    static QString tillName(const QSqlDatabase& db);
 
     // Not empty when the file could not be put in WAL mode (a network share,
     // for one): the program works, but the operator is told once.
@@ -50,16 +63,23 @@ public:
 
 private:
     bool configure();
+    bool configureServer();
+    bool finishOpening();
 
     QString m_connectionName;
     QString m_filePath;
+    QString m_connInfo;
     QString m_error;
     QString m_journalNotice;
 };
 
 // One operation, one transaction: everything commits together or the
 // destructor rolls it all back. It begins IMMEDIATE (the write lock at once,
-// so a read then a write never fails on the lock upgrade).
+// so a read then a write never fails on the lock upgrade). On PostgreSQL it
+// takes the shop's write lock, held to its end, so that the tills write one
+// after another as on SQLite: every read-then-write of an operation stays
+// true, serials are taken without a race and no two tills deadlock. A
+// connection found lost is opened again once before the operation begins.
 // A Transaction made while one is active on the same connection joins it:
 // its commit writes nothing (false once the operation has failed); its
 // rollback, or its end without commit, fails the operation, and the outer
@@ -78,6 +98,7 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    bool begin();
     void leave();
 
     QSqlDatabase m_db;

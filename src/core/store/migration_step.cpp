@@ -25,5 +25,6 @@ QList<MigrationStep> MigrationStep::builtIn()
             {2, loadScript(2), nullptr},
             {3, loadScript(3), nullptr},
             {4, loadScript(4), nullptr},
-            {5, loadScript(5), nullptr}};
+            {5, loadScript(5), nullptr},
+            {6, loadScript(6), nullptr}};
 }
