@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libgl-dev
   libsimpleini-dev libicu-dev libxlsxwriter-dev libssl-dev libpcsclite-dev libbenchmark-dev
-  pcscd vsmartcard-vpcd postgresql libqt6sql6-psql
+  pcscd vsmartcard-vpcd postgresql libqt6sql6-psql libpq-dev
   sqlite3 poppler-utils unzip fonts-noto-cjk fonts-dejavu-core xvfb xauth
 )
 missing=()

@@ -76,3 +76,6 @@ int runCompactCommand(CliCall& call);
 int runClearCommand(CliCall& call);
 int runInitialiseCommand(CliCall& call);
 QString maintenanceCommandUsage();
+// migrate-to-pg --pg CONNINFO: the SQLite database moved to a server.
+int runMigrateCommand(CliCall& call);
+QString migrateCommandUsage();

@@ -31,7 +31,7 @@ QString usage()
            memberMaintenanceUsage() + pointsCommandUsage() + clockCommandUsage() +
            salaryCommandUsage() + incomeYearCommandUsage() + reminderCommandUsage() +
            memberDetailListUsage() + reportCommandUsage() + yearlyReportUsage() +
-           usersCommandUsage() + maintenanceCommandUsage();
+           usersCommandUsage() + maintenanceCommandUsage() + migrateCommandUsage();
 }
 
 int runInit(CliCall& call)
@@ -246,6 +246,8 @@ int main(int argc, char** argv)
         code = runClearCommand(call);
     } else if (command == QStringLiteral("initialise")) {
         code = runInitialiseCommand(call);
+    } else if (command == QStringLiteral("migrate-to-pg")) {
+        code = runMigrateCommand(call);
     }
     if (code == CliUsage) {
         err << usage();

@@ -4,7 +4,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "cli/cli_command.h"
 #include "cli/cli_operator.h"
@@ -57,14 +56,18 @@ int runDeposit(CliCall& call)
     return CliOk;
 }
 
-// The newest rows of a member's records, each as field → text.
-QList<QJsonObject> lastRecords(const QSqlDatabase& db, const QString& sql, const QString& number,
-                               const QSet<int>& moneyColumns, QString& error)
+// The newest rows of a member's records, each as field → text. The fields
+// are named as the schema spells them (a server gives the names in lower
+// case).
+QList<QJsonObject> lastRecords(const QSqlDatabase& db, const QStringList& fields,
+                               const QString& table, const QString& memberColumn,
+                               const QString& number, const QSet<int>& moneyColumns, QString& error)
 {
     QList<QJsonObject> records;
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(sql);
+    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid DESC LIMIT ?")
+                      .arg(fields.join(QStringLiteral(", ")), table, memberColumn));
     query.addBindValue(number);
     query.addBindValue(LastRecords);
     if (!query.exec()) {
@@ -73,16 +76,24 @@ QList<QJsonObject> lastRecords(const QSqlDatabase& db, const QString& sql, const
     }
     while (query.next()) {
         QJsonObject record;
-        for (int i = 0; i < query.record().count(); ++i) {
+        for (int i = 0; i < fields.size(); ++i) {
             const QVariant value = query.value(i);
-            record.insert(query.record().fieldName(i), moneyColumns.contains(i)
-                                                           ? Money::fromColumn(value).toString()
-                                                           : value.toString());
+            record.insert(fields.at(i), moneyColumns.contains(i)
+                                            ? Money::fromColumn(value).toString()
+                                            : value.toString());
         }
         records.append(record);
     }
     return records;
 }
+
+const QStringList DepositFields{QStringLiteral("SerialNO"),   QStringLiteral("Cash"),
+                                QStringLiteral("AmountCash"), QStringLiteral("Points"),
+                                QStringLiteral("Operator"),   QStringLiteral("adddatetime")};
+const QStringList RechargeFields{QStringLiteral("SerialNO1"), QStringLiteral("RechargeWay1"),
+                                 QStringLiteral("Times1"),    QStringLiteral("Amounts1"),
+                                 QStringLiteral("Points1"),   QStringLiteral("Operator"),
+                                 QStringLiteral("datetimes1")};
 
 int runShow(CliCall& call)
 {
@@ -104,16 +115,12 @@ int runShow(CliCall& call)
         return CliFailed;
     }
     QString error;
-    const QList<QJsonObject> deposits = lastRecords(
-        database.connection(),
-        QStringLiteral("SELECT SerialNO, Cash, AmountCash, Points, Operator, adddatetime "
-                       "FROM Deposit WHERE MemberNO = ? ORDER BY rowid DESC LIMIT ?"),
-        found->number, {1, 2}, error);
-    const QList<QJsonObject> recharges = lastRecords(
-        database.connection(),
-        QStringLiteral("SELECT SerialNO1, RechargeWay1, Times1, Amounts1, Points1, Operator, "
-                       "datetimes1 FROM Prepaid WHERE MemberNo1 = ? ORDER BY rowid DESC LIMIT ?"),
-        found->number, {3}, error);
+    const QList<QJsonObject> deposits =
+        lastRecords(database.connection(), DepositFields, QStringLiteral("Deposit"),
+                    QStringLiteral("MemberNO"), found->number, {1, 2}, error);
+    const QList<QJsonObject> recharges =
+        lastRecords(database.connection(), RechargeFields, QStringLiteral("Prepaid"),
+                    QStringLiteral("MemberNo1"), found->number, {3}, error);
     if (!error.isEmpty()) {
         call.err << "cannot read the records: " << error << '\n';
         return CliFailed;
@@ -170,9 +177,7 @@ int runShow(CliCall& call)
     // Newest first: serial, received, credited, points, operator, time.
     for (const QJsonObject& record : deposits) {
         call.out << QStringLiteral("存款");
-        for (const QString& key : {QStringLiteral("SerialNO"), QStringLiteral("Cash"),
-                                   QStringLiteral("AmountCash"), QStringLiteral("Points"),
-                                   QStringLiteral("Operator"), QStringLiteral("adddatetime")}) {
+        for (const QString& key : DepositFields) {
             call.out << '\t' << record.value(key).toString();
         }
         call.out << '\n';
@@ -180,10 +185,7 @@ int runShow(CliCall& call)
     // Newest first: serial, way, uses, money, points, operator, time.
     for (const QJsonObject& record : recharges) {
         call.out << QStringLiteral("计次充值");
-        for (const QString& key :
-             {QStringLiteral("SerialNO1"), QStringLiteral("RechargeWay1"), QStringLiteral("Times1"),
-              QStringLiteral("Amounts1"), QStringLiteral("Points1"), QStringLiteral("Operator"),
-              QStringLiteral("datetimes1")}) {
+        for (const QString& key : RechargeFields) {
             call.out << '\t' << record.value(key).toString();
         }
         call.out << '\n';

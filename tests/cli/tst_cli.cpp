@@ -1,12 +1,15 @@
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/shell/password_cipher.h"
+#include "core/shell/sysconfig.h"
 #include "core/store/database.h"
 #include "support/cli_shop.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -114,7 +117,24 @@ private slots:
         const CliRun run = shop.run({QStringLiteral("backup"), QStringLiteral("--to"), target});
         QCOMPARE(run.code, 0);
         Database copy(QStringLiteral("copy"));
-        QVERIFY(copy.open(target));
+        QString restored;
+        const auto dropRestored = qScopeGuard([&] {
+            copy.close();
+            if (!restored.isEmpty()) {
+                TestServer::dropDatabase(restored);
+            }
+        });
+        if (TestServer::active()) {
+            // A pg_dump archive: restored into a database of its own.
+            restored = TestServer::newDatabase();
+            const CliRun restore = CliShop::runProgram(
+                QStringLiteral("pg_restore"),
+                {QStringLiteral("--no-owner"), QStringLiteral("--dbname=") + restored, target});
+            QCOMPARE(restore.code, 0);
+            QVERIFY(copy.openServer(restored));
+        } else {
+            QVERIFY(copy.open(target));
+        }
         QVERIFY(copy.check());
         QSqlQuery rows(copy.connection());
         QVERIFY(rows.exec(QStringLiteral("SELECT MemberNO FROM Deposit")));
@@ -123,6 +143,93 @@ private slots:
             members.append(rows.value(0).toString());
         }
         QCOMPARE(members, QStringList{QStringLiteral("done")});
+    }
+
+    // init --pg: the schema made in an empty server database, the
+    // installation switched to it; its check and backup then work there.
+    void initOnAServer()
+    {
+        if (!TestServer::active()) {
+            QSKIP("needs the test server");
+        }
+        const QString server = TestServer::newDatabase();
+        const auto drop = qScopeGuard([&] { TestServer::dropDatabase(server); });
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("shop"));
+        CliRun run = cli({QStringLiteral("init"), QStringLiteral("--pg"), server,
+                          QStringLiteral("--home"), home});
+        QCOMPARE(run.code, 0);
+        QVERIFY(!QFile::exists(home + QStringLiteral("/DataBase/SoftBase.mdb")));
+        {
+            using namespace SysconfigKeys::DatabaseSection;
+            const Sysconfig config(home + QStringLiteral("/Sysconfig.ini"));
+            QCOMPARE(config.readString(Driver), QStringLiteral("QPSQL"));
+            QCOMPARE(config.readString(ConnInfo), server);
+            QCOMPARE(config.readString(ExitBackup), QStringLiteral("1"));
+        }
+        run = cli({QStringLiteral("check"), QStringLiteral("--home"), home});
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.out.contains(
+            QStringLiteral("schema version %1").arg(Database::CurrentSchemaVersion)));
+        const QString copy = dir.filePath(QStringLiteral("copy.bak"));
+        QCOMPARE(cli({QStringLiteral("backup"), QStringLiteral("--to"), copy,
+                      QStringLiteral("--home"), home})
+                     .code,
+                 0);
+        QCOMPARE(CliShop::runProgram(QStringLiteral("pg_restore"), {QStringLiteral("--list"), copy})
+                     .code,
+                 0);
+        // A damaged schema fails the check.
+        {
+            Database database(QStringLiteral("damage"));
+            QVERIFY(database.openServer(server));
+            QVERIFY(QSqlQuery(database.connection())
+                        .exec(QStringLiteral("UPDATE SchemaVersion SET Version = 1")));
+        }
+        run = cli({QStringLiteral("check"), QStringLiteral("--home"), home});
+        QCOMPARE(run.code, 1);
+    }
+
+    // A server that cannot be reached, or a database of another program,
+    // switches nothing.
+    void initOnAServerRefused_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("unreachable server") << false;
+        QTest::newRow("another program's database") << true;
+    }
+    void initOnAServerRefused()
+    {
+        QFETCH(bool, reachable);
+        if (reachable && !TestServer::active()) {
+            QSKIP("needs the test server");
+        }
+        QTemporaryDir dir;
+        QString server = QStringLiteral("host=%1 dbname=nowhere connect_timeout=2")
+                             .arg(dir.filePath(QStringLiteral("no-server")));
+        QString made;
+        const auto drop = qScopeGuard([&] {
+            if (!made.isEmpty()) {
+                TestServer::dropDatabase(made);
+            }
+        });
+        if (reachable) {
+            server = made = TestServer::newDatabase();
+            Database other(QStringLiteral("other"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("other"));
+            db.setConnectOptions(server);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Notes (Text TEXT)")));
+        }
+        const QString home = dir.filePath(QStringLiteral("shop"));
+        const CliRun run = cli({QStringLiteral("init"), QStringLiteral("--pg"), server,
+                                QStringLiteral("--home"), home});
+        QCOMPARE(run.code, 1);
+        QVERIFY(run.err.contains(QStringLiteral("cannot open")));
+        const Sysconfig config(home + QStringLiteral("/Sysconfig.ini"));
+        QVERIFY(config.readString(SysconfigKeys::DatabaseSection::Driver) !=
+                QStringLiteral("QPSQL"));
     }
 
     void cipherCommands()

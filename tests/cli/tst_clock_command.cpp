@@ -1,3 +1,4 @@
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
 
@@ -55,9 +56,13 @@ private slots:
         QCOMPARE(count(u"AttendanceDetailsTemp"_s), 0);
         QCOMPARE(m_shop->scalar(u"SELECT SUM(Moneys) FROM RewardsAndPunishmentList"_s).toLongLong(),
                  -6000);
-        QCOMPARE(m_shop->scalar(u"SELECT GROUP_CONCAT(Operator) FROM RewardsAndPunishmentList"_s)
-                     .toString(),
-                 u"甲,admin"_s);
+        QSqlQuery operators(m_shop->db());
+        QVERIFY(operators.exec(u"SELECT Operator FROM RewardsAndPunishmentList ORDER BY rowid"_s));
+        QStringList names;
+        while (operators.next()) {
+            names << operators.value(0).toString();
+        }
+        QCOMPARE(names, QStringList({u"甲"_s, u"admin"_s}));
     }
 
     void refusals_data()

@@ -1,9 +1,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTest>
+#include <QUuid>
 
+#include "core/shell/database_settings.h"
 #include "core/shell/single_instance.h"
+#include "core/shell/sysconfig.h"
+#include "core/store/database.h"
 #include "core/store/installation.h"
 #include "support/cli_shop.h"
 
@@ -29,24 +34,34 @@ bool seed(const CliShop& shop)
                "('D1', 'M1', '2014/01/05'), ('D2', 'M2', '2014/02/05')"_s);
 }
 
-QString value(const CliShop& shop, const QString& sql)
+// The values of one column, blank-separated, read through a connection of
+// its own (a restore replaces the database under a kept one).
+QString joined(const CliShop& shop, const QString& sql)
 {
-    const QVariant found = shop.scalar(sql);
-    return found.isValid() ? found.toString() : u"<none>"_s;
+    const Installation installation(shop.home());
+    Database once(QUuid::createUuid().toString());
+    if (!DatabaseSettings::read(Sysconfig(installation.sysconfigPath())).open(once, installation)) {
+        return u"<none>"_s;
+    }
+    QSqlQuery query(once.connection());
+    if (!query.exec(sql)) {
+        return u"<none>"_s;
+    }
+    QStringList values;
+    while (query.next()) {
+        values.append(query.value(0).toString());
+    }
+    return values.join(u' ');
 }
 
 QString membersOf(const CliShop& shop)
 {
-    return value(
-        shop,
-        u"SELECT group_concat(CardsName1, ' ') FROM (SELECT CardsName1 FROM CustomerInfo ORDER BY 1)"_s);
+    return joined(shop, u"SELECT CardsName1 FROM CustomerInfo ORDER BY 1"_s);
 }
 
 QString depositsOf(const CliShop& shop)
 {
-    return value(
-        shop,
-        u"SELECT group_concat(SerialNO, ' ') FROM (SELECT SerialNO FROM Deposit ORDER BY 1)"_s);
+    return joined(shop, u"SELECT SerialNO FROM Deposit ORDER BY 1"_s);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "core/shell/password_cipher.h"
@@ -38,11 +40,16 @@ QString numbersFile(const CliShop& shop, const QByteArray& bytes)
 
 QString membersOf(const CliShop& shop)
 {
-    return shop
-        .scalar(
-            u"SELECT group_concat(CardsName1, ' ') FROM (SELECT CardsName1 FROM "
-            "CustomerInfo ORDER BY CardsName1)"_s)
-        .toString();
+    QSqlQuery query(shop.db());
+    if (!query.exec(u"SELECT CardsName1 FROM CustomerInfo"_s)) {
+        return query.lastError().text();
+    }
+    QStringList numbers;
+    while (query.next()) {
+        numbers << query.value(0).toString();
+    }
+    numbers.sort();
+    return numbers.join(u' ');
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "support/cli_shop.h"
@@ -26,9 +28,19 @@ QString value(const CliShop& shop, const QString& sql)
 
 QString membersOf(const CliShop& shop)
 {
-    return value(shop,
-                 u"SELECT group_concat(CardsName1 || ':' || Validity1, ' ') FROM (SELECT * "
-                 "FROM CustomerInfo ORDER BY CardsName1)"_s);
+    QSqlQuery query(shop.db());
+    if (!query.exec(u"SELECT CardsName1, Validity1 FROM CustomerInfo"_s)) {
+        return query.lastError().text();
+    }
+    QStringList members;
+    while (query.next()) {
+        members << query.value(0).toString() + u':' + query.value(1).toString();
+    }
+    if (members.isEmpty()) {
+        return u"<none>"_s;
+    }
+    members.sort();
+    return members.join(u' ');
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "core/members/recharge_way_service.h"
@@ -27,14 +29,23 @@ bool seed(const CliShop& shop)
            config.writeInteger(SysconfigKeys::Points::RecordYuan, 100);
 }
 
+// Each member's balance, counts and points, then how many deposit and
+// recharge records there are.
 QString fingerprintOf(const CliShop& shop)
 {
-    return shop
-        .scalar(
-            u"SELECT group_concat(CardsName1 || ':' || Balance || ':' || Budget1 || "
-            "':' || Points1, ' ') || ' / ' || (SELECT COUNT(*) FROM Deposit) || ' / ' "
-            "|| (SELECT COUNT(*) FROM Prepaid) FROM CustomerInfo"_s)
-        .toString();
+    QSqlQuery query(shop.db());
+    if (!query.exec(u"SELECT CardsName1, Balance, Budget1, Points1 FROM CustomerInfo "
+                    "ORDER BY rowid"_s)) {
+        return query.lastError().text();
+    }
+    QStringList members;
+    while (query.next()) {
+        members << u"%1:%2:%3:%4"_s.arg(query.value(0).toString(), query.value(1).toString(),
+                                        query.value(2).toString(), query.value(3).toString());
+    }
+    return members.join(u' ') + u" / "_s +
+           shop.scalar(u"SELECT COUNT(*) FROM Deposit"_s).toString() + u" / "_s +
+           shop.scalar(u"SELECT COUNT(*) FROM Prepaid"_s).toString();
 }
 
 }  // namespace

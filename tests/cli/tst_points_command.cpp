@@ -1,4 +1,7 @@
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include "core/shell/sysconfig.h"
@@ -33,16 +36,36 @@ bool seed(const CliShop& shop)
     return config.commit();
 }
 
+// Each row's fields joined by `separator`, the rows by blanks.
+QString rowsOf(const CliShop& shop, const QString& sql, const QString& separator)
+{
+    QSqlQuery query(shop.db());
+    if (!query.exec(sql)) {
+        qWarning() << query.lastError().text();
+        return {};
+    }
+    QStringList rows;
+    while (query.next()) {
+        QStringList fields;
+        for (int i = 0; i < query.record().count(); ++i) {
+            fields.append(query.value(i).toString());
+        }
+        rows.append(fields.join(separator));
+    }
+    return rows.join(QLatin1Char(' '));
+}
+
 QString fingerprintOf(const CliShop& shop)
 {
-    return shop
-        .scalar(
-            u"SELECT group_concat(CardsName1 || ':' || Balance || ':' || Budget1 || "
-            "':' || Points1, ' ') || ' / ' || (SELECT Quantity FROM PointProSet) || "
-            "' / ' || (SELECT group_concat(MemberTID || ',' || Behavior || ',' || "
-            "HowPoint || ',' || CashBack || ',' || Operator, ' ') FROM PointCashback) "
-            "FROM CustomerInfo"_s)
-        .toString();
+    return rowsOf(shop,
+                  u"SELECT CardsName1, Balance, Budget1, Points1 FROM CustomerInfo "
+                  "ORDER BY CardsName1"_s,
+                  u":"_s) +
+           u" / "_s + shop.scalar(u"SELECT Quantity FROM PointProSet"_s).toString() + u" / "_s +
+           rowsOf(shop,
+                  u"SELECT MemberTID, Behavior, HowPoint, CashBack, Operator FROM PointCashback "
+                  "ORDER BY rowid"_s,
+                  u","_s);
 }
 
 // The output without its last line, the serial, which follows the clock.

@@ -1,6 +1,9 @@
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "core/shell/sysconfig.h"
+#include "core/store/database.h"
 #include "core/store/installation.h"
 #include "support/cli_shop.h"
 
@@ -66,7 +69,7 @@ private slots:
 
     void birthdayCsvWritesNothing()
     {
-        exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('X9')"_s);
+        staleRow(u"X9"_s);
         const CliRun done =
             run({u"remind"_s, u"birthday"_s, u"--today"_s, u"2014/05/12"_s, u"--csv"_s});
         QCOMPARE(done.code, 0);
@@ -78,19 +81,18 @@ private slots:
         QCOMPARE(lines.at(1), u"A1,张三,,,男,1980/04/14,,\"a,b@c.cn\",,2014/05/12,"_s);
         QVERIFY(lines.at(2).startsWith(u"A2,李四,"_s));
         QCOMPARE(lines.at(3), u"记录数:,2,,,,,,,,,"_s);
-        QCOMPARE(scalar(u"SELECT group_concat(CardsName1) FROM MemberBirthdayReminder"_s), u"X9"_s);
+        QCOMPARE(scratchNumbers(), u"X9"_s);
     }
 
     void birthdayFill()
     {
-        exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('A1')"_s);
+        staleRow(u"A1"_s);
         const CliRun done =
             run({u"remind"_s, u"birthday"_s, u"--today"_s, u"2014-05-12"_s, u"--fill"_s});
         QCOMPARE(done.code, 0);
         QCOMPARE(done.out.count(u'\n'), 4);
         // As an open screen leaves it: listed once each.
-        QCOMPARE(scalar(u"SELECT group_concat(CardsName1) FROM MemberBirthdayReminder"_s),
-                 u"A1,A2"_s);
+        QCOMPARE(scratchNumbers(), u"A1,A2"_s);
     }
 
     void validityOnAnotherDay()
@@ -107,12 +109,12 @@ private slots:
     {
         Sysconfig config(Installation(m_shop.home()).sysconfigPath());
         QVERIFY(config.writeString(SysconfigKeys::RemindContent::BirthdayCondition, u"1 OR 1=1"_s));
-        exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('X9')"_s);
+        staleRow(u"X9"_s);
         const CliRun done = run({u"remind"_s, u"birthday"_s, u"--fill"_s});
         QCOMPARE(done.code, 1);
         QVERIFY(done.out.isEmpty());
         QCOMPARE(done.err, u"提醒条件设置错误, 请在系统参数配置中重新设置!\n"_s);
-        QCOMPARE(scalar(u"SELECT group_concat(CardsName1) FROM MemberBirthdayReminder"_s), u"X9"_s);
+        QCOMPARE(scratchNumbers(), u"X9"_s);
     }
 
     void badArguments_data()
@@ -138,7 +140,26 @@ private slots:
 
 private:
     void exec(const QString& sql) { QVERIFY(m_shop.exec(sql)); }
-    QString scalar(const QString& sql) { return m_shop.scalar(sql).toString(); }
+    // A row of this till's birthday list, as an open screen leaves it.
+    void staleRow(const QString& number)
+    {
+        QVERIFY(m_shop.exec(
+            u"INSERT INTO MemberBirthdayReminder (CardsName1, TillName) VALUES (?, ?)"_s,
+            {number, Database::tillName(m_shop.db())}));
+    }
+    // The numbers in the birthday table, in table order: "A1,A2".
+    QString scratchNumbers()
+    {
+        QSqlQuery query(m_shop.db());
+        if (!query.exec(u"SELECT CardsName1 FROM MemberBirthdayReminder ORDER BY rowid"_s)) {
+            return query.lastError().text();
+        }
+        QStringList numbers;
+        while (query.next()) {
+            numbers << query.value(0).toString();
+        }
+        return numbers.join(u',');
+    }
     CliRun run(const QStringList& arguments) { return m_shop.run(arguments); }
 
     CliShop m_shop{QStringLiteral(CORVANTIS_CLI), u"test-remind"_s};

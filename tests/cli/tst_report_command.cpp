@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "support/cli_shop.h"
+#include "support/injected_failure.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,14 +89,13 @@ private slots:
         QVERIFY(done.out.contains(u"P1\t可乐\t瓶\t3\t9.50\n"_s));
         QCOMPARE(count(u"ProductSaleRanking"_s), 2);
 
-        exec(
-            u"CREATE TRIGGER refuse_p2 BEFORE INSERT ON ProductSaleRanking "
-            "WHEN NEW.ProCode = 'P2' BEGIN SELECT RAISE(ABORT, 'no'); END"_s);
+        QVERIFY(injectFailure(m_shop->db(), u"refuse_p2"_s, u"INSERT"_s, u"ProductSaleRanking"_s,
+                              u"NEW.ProCode = 'P2'"_s));
         const CliRun failed = run(call);
-        exec(u"DROP TRIGGER refuse_p2"_s);
+        QVERIFY(removeFailure(m_shop->db(), u"refuse_p2"_s, u"ProductSaleRanking"_s));
         QCOMPARE(failed.code, 1);
         QVERIFY(failed.out.isEmpty());
-        QVERIFY(failed.err.startsWith(u"对不起, 排行榜生成失败!"_s));
+        QVERIFY2(failed.err.startsWith(u"对不起, 排行榜生成失败!"_s), qPrintable(failed.err));
         QCOMPARE(count(u"ProductSaleRanking"_s), 0);
     }
 

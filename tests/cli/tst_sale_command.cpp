@@ -4,6 +4,7 @@
 
 #include "core/shell/password_cipher.h"
 #include "core/shell/sysconfig.h"
+#include "core/store/database.h"
 #include "core/store/installation.h"
 #include "support/cli_shop.h"
 
@@ -36,24 +37,43 @@ bool seed(const CliShop& shop)
                "('P1', '可乐', '111', 10, '瓶', 1110, 1000), "
                "('P2', '面包', '222', 0, '个', 500, 500)"_s) &&
            shop.exec(
-               u"INSERT INTO ConsumerTempTable (ProCode, ProName, Barcode, "
+               u"INSERT INTO ConsumerTempTable (TillName, ProCode, ProName, Barcode, "
                "MeasurementUnit, Qs, UnitPrice) VALUES "
-               "('P9', '留下', '999', '个', 1, 100)"_s) &&
+               "(?, 'P9', '留下', '999', '个', 1, 100)"_s,
+               {Database::tillName(shop.db())}) &&
            config.writeBool(SysconfigKeys::Points::Start, true) &&
            config.writeInteger(SysconfigKeys::Points::RecordYuan, 10);
 }
 
+// Every member as number:balance:counts:points, the rows of the three
+// record tables, the basket's products.
 QString fingerprintOf(const CliShop& shop)
 {
-    return shop
-        .scalar(
-            u"SELECT group_concat(CardsName1 || ':' || Balance || ':' || Budget1 || "
-            "':' || Points1, ' ') || ' / ' || (SELECT COUNT(*) FROM ConsumerRecord) "
-            "|| ' / ' || (SELECT COUNT(*) FROM ConsumerRecordList) || ' / ' || "
-            "(SELECT COUNT(*) FROM ConsumerTimeRecord) || ' / ' || "
-            "(SELECT group_concat(ProCode) FROM ConsumerTempTable) "
-            "FROM CustomerInfo"_s)
-        .toString();
+    const auto column = [&](const QString& sql, int columns) {
+        QSqlQuery query(shop.db());
+        QStringList values;
+        if (!query.exec(sql)) {
+            return QStringList{u"<error>"_s};
+        }
+        while (query.next()) {
+            QStringList row;
+            for (int i = 0; i < columns; ++i) {
+                row << query.value(i).toString();
+            }
+            values << row.join(u':');
+        }
+        return values;
+    };
+    QStringList parts{column(u"SELECT CardsName1, Balance, Budget1, Points1 FROM CustomerInfo "
+                             "ORDER BY CardsName1"_s,
+                             4)
+                          .join(u' ')};
+    for (const QString& table :
+         {u"ConsumerRecord"_s, u"ConsumerRecordList"_s, u"ConsumerTimeRecord"_s}) {
+        parts << shop.scalar(u"SELECT COUNT(*) FROM "_s + table).toString();
+    }
+    parts << column(u"SELECT ProCode FROM ConsumerTempTable ORDER BY rowid"_s, 1).join(u',');
+    return parts.join(u" / "_s);
 }
 
 // The sale record, column by column.

@@ -1,6 +1,7 @@
 #include <QTest>
 #include <memory>
 
+#include "core/store/database.h"
 #include "support/cli_shop.h"
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,21 @@ private slots:
               "'20140512091500')"_s}) {
             QVERIFY(m_shop->exec(sql));
         }
+        // The records are this till's; another till's sale and deposit in
+        // the same hours count in that till's shift only.
+        for (const char* table : {"ConsumerRecord", "Deposit", "Prepaid", "ConsumerTimeRecord"}) {
+            QVERIFY(m_shop->exec(u"UPDATE %1 SET TillName = ?"_s.arg(QLatin1String(table)),
+                                 {Database::tillName(m_shop->db())}));
+        }
+        QVERIFY(m_shop->exec(
+            u"INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, "
+            "FavorableMoney, PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, "
+            "QueryDate, AddDatetime, TillName) VALUES ('CP20140512084000', '-', '非会员制', "
+            "9900, 0, 9900, 0, 9900, 0, 0, 'admin', '2014/05/12', '20140512084000', "
+            "'二号收银台')"_s));
+        QVERIFY(m_shop->exec(
+            u"INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, TillName) "
+            "VALUES ('20140512090600', 'A1', 5000, 5000, 0, '二号收银台')"_s));
     }
     void cleanup() { m_shop.reset(); }
 

@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include "core/store/database.h"
 #include "support/cli_shop.h"
+#include "support/injected_failure.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +25,12 @@ private slots:
 private:
     void exec(const QString& sql) { QVERIFY(m_shop.exec(sql)); }
     QVariant scalar(const QString& sql) { return m_shop.scalar(sql); }
+    // The money table's rows and deposit sum, "rows/sum".
+    QString stored()
+    {
+        return u"%1/%2"_s.arg(scalar(u"SELECT COUNT(*) FROM SalesYearList"_s).toLongLong())
+            .arg(scalar(u"SELECT SUM(MemberDeposit) FROM SalesYearList"_s).toLongLong());
+    }
     CliRun run(const QStringList& arguments) { return m_shop.run(arguments); }
 
     CliShop m_shop{QStringLiteral(CORVANTIS_CLI), u"test-yearly-report"_s};
@@ -84,27 +92,26 @@ void TestYearlyReportCommand::fillOnlyWhenAsked()
 {
     // An open screen's rows.
     exec(u"DELETE FROM SalesYearList"_s);
-    exec(u"INSERT INTO SalesYearList (Months, MemberDeposit) VALUES ('1月份', 7)"_s);
+    QVERIFY(m_shop.exec(
+        u"INSERT INTO SalesYearList (Months, MemberDeposit, TillName) VALUES ('1月份', 7, ?)"_s,
+        {Database::tillName(m_shop.db())}));
     QCOMPARE(run({u"report"_s, u"yearly-money"_s, u"2014"_s}).code, 0);
-    QCOMPARE(scalar(u"SELECT COUNT(*) || '/' || SUM(MemberDeposit) FROM SalesYearList"_s),
-             QVariant(u"1/7"_s));
+    QCOMPARE(stored(), u"1/7"_s);
 
     QCOMPARE(run({u"report"_s, u"yearly-money"_s, u"2014"_s, u"--fill"_s}).code, 0);
-    QCOMPARE(scalar(u"SELECT COUNT(*) || '/' || SUM(MemberDeposit) FROM SalesYearList"_s),
-             QVariant(u"12/1300"_s));
+    QCOMPARE(stored(), u"12/1300"_s);
 }
 
 void TestYearlyReportCommand::failedFill()
 {
-    exec(
-        u"CREATE TRIGGER stop BEFORE INSERT ON TimeSalesYearList "
-        "WHEN NEW.Months = '6月份' BEGIN SELECT RAISE(ABORT, 'injected'); END"_s);
+    QVERIFY(injectFailure(m_shop.db(), u"stop"_s, u"INSERT"_s, u"TimeSalesYearList"_s,
+                          u"NEW.Months = '6月份'"_s));
     const CliRun done = run({u"report"_s, u"yearly-counts"_s, u"2014"_s, u"--fill"_s});
-    exec(u"DROP TRIGGER stop"_s);
+    QVERIFY(removeFailure(m_shop.db(), u"stop"_s, u"TimeSalesYearList"_s));
     QCOMPARE(done.code, 1);
     QVERIFY(done.out.isEmpty());
     QVERIFY2(done.err.contains(u"明细表生成失败"_s), qPrintable(done.err));
-    QCOMPARE(scalar(u"SELECT COUNT(*) FROM TimeSalesYearList"_s), QVariant(0));
+    QCOMPARE(scalar(u"SELECT COUNT(*) FROM TimeSalesYearList"_s).toLongLong(), 0);
 }
 
 void TestYearlyReportCommand::badArguments_data()

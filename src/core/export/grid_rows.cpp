@@ -30,7 +30,18 @@ int GridRows::rowCount() const
 
 int GridRows::fieldIndex(const QString& field) const
 {
-    return static_cast<int>(m_fields.indexOf(field));
+    const qsizetype exact = m_fields.indexOf(field);
+    if (exact >= 0) {
+        return static_cast<int>(exact);
+    }
+    // PostgreSQL names the columns of a query in lower case unless quoted;
+    // the services name them as the schema spells them.
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 void GridRows::reserve(int rows)

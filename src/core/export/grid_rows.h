@@ -23,7 +23,8 @@ public:
     int columnCount() const { return static_cast<int>(m_fields.size()); }
     int rowCount() const;
     bool isEmpty() const { return rowCount() == 0; }
-    // -1 when there is no such field.
+    // -1 when there is no such field. Names match regardless of case, as
+    // SQL's unquoted names do.
     int fieldIndex(const QString& field) const;
 
     void reserve(int rows);

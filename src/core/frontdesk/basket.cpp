@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "core/frontdesk/amount_text.h"
+#include "core/store/database.h"
 #include "core/store/money.h"
 
 namespace {
@@ -71,10 +72,14 @@ Result<QList<BasketLine>> Basket::lines() const
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    // The table has no column of its own for the order; its rows come back
-    // in the order they were added.
-    if (!query.exec(QStringLiteral("SELECT ProCode, ProName, Barcode, MeasurementUnit, Qs, "
-                                   "UnitPrice FROM ConsumerTempTable"))) {
+    // The table has no column of its own for the order: the row id keeps the
+    // order the rows were added in (on PostgreSQL too, where a changed row
+    // moves).
+    query.prepare(
+        QStringLiteral("SELECT ProCode, ProName, Barcode, MeasurementUnit, Qs, UnitPrice "
+                       "FROM ConsumerTempTable WHERE TillName = ? ORDER BY rowid"));
+    query.addBindValue(Database::tillName(m_db));
+    if (!query.exec()) {
         return Refusal::error(query.lastError().text());
     }
     QList<BasketLine> lines;
@@ -102,14 +107,17 @@ Decimal Basket::total(const QList<BasketLine>& lines)
 
 bool Basket::contains(const QString& code) const
 {
-    if (m_contains.lastQuery().isEmpty()) {
-        m_contains = QSqlQuery(m_db);
-        m_contains.setForwardOnly(true);
-        m_contains.prepare(QStringLiteral("SELECT 1 FROM ConsumerTempTable WHERE ProCode = ?"));
+    QString error;
+    QSqlQuery* query = m_contains.on(
+        m_db, QStringLiteral("SELECT 1 FROM ConsumerTempTable WHERE TillName = ? AND ProCode = ?"),
+        &error);
+    if (query == nullptr) {
+        return false;
     }
-    m_contains.addBindValue(code);
-    const bool found = m_contains.exec() && m_contains.next();
-    m_contains.finish();
+    query->addBindValue(Database::tillName(m_db));
+    query->addBindValue(code);
+    const bool found = query->exec() && query->next();
+    query->finish();
     return found;
 }
 
@@ -170,8 +178,10 @@ Result<> Basket::confirm(const QuantityPrompt& prompt, const QString& quantityTe
     QSqlQuery query(m_db);
     if (prompt.editing) {
         const Refusal failed = timed(Refusal::error(QStringLiteral("对不起, 保存失败!")));
-        query.prepare(QStringLiteral("UPDATE ConsumerTempTable SET Qs = ? WHERE ProCode = ?"));
+        query.prepare(QStringLiteral(
+            "UPDATE ConsumerTempTable SET Qs = ? WHERE TillName = ? AND ProCode = ?"));
         query.addBindValue(*quantity);
+        query.addBindValue(Database::tillName(m_db));
         query.addBindValue(prompt.code);
         if (!query.exec() || query.numRowsAffected() != 1) {
             return failed;
@@ -184,8 +194,9 @@ Result<> Basket::confirm(const QuantityPrompt& prompt, const QString& quantityTe
         return failed;
     }
     query.prepare(
-        QStringLiteral("INSERT INTO ConsumerTempTable (ProCode, ProName, Barcode, MeasurementUnit, "
-                       "Qs, UnitPrice) VALUES (?, ?, ?, ?, ?, ?)"));
+        QStringLiteral("INSERT INTO ConsumerTempTable (TillName, ProCode, ProName, Barcode, "
+                       "MeasurementUnit, Qs, UnitPrice) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(Database::tillName(m_db));
     query.addBindValue(prompt.code);
     query.addBindValue(prompt.name);
     query.addBindValue(prompt.barcode);
@@ -201,7 +212,9 @@ Result<> Basket::confirm(const QuantityPrompt& prompt, const QString& quantityTe
 Result<> Basket::remove(const QString& code)
 {
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("DELETE FROM ConsumerTempTable WHERE ProCode = ?"));
+    query.prepare(
+        QStringLiteral("DELETE FROM ConsumerTempTable WHERE TillName = ? AND ProCode = ?"));
+    query.addBindValue(Database::tillName(m_db));
     query.addBindValue(code);
     if (!query.exec()) {
         return Refusal::error(query.lastError().text());
@@ -212,7 +225,9 @@ Result<> Basket::remove(const QString& code)
 Result<> Basket::clear()
 {
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("DELETE FROM ConsumerTempTable"))) {
+    query.prepare(QStringLiteral("DELETE FROM ConsumerTempTable WHERE TillName = ?"));
+    query.addBindValue(Database::tillName(m_db));
+    if (!query.exec()) {
         return Refusal::error(query.lastError().text());
     }
     return {};

@@ -8,6 +8,7 @@
 #include "core/common/decimal.h"
 #include "core/common/result.h"
 #include "core/stock/product_catalog.h"
+#include "core/store/kept_query.h"
 
 // One row of the till's basket (ConsumerTempTable), money in yuan.
 struct BasketLine {
@@ -31,9 +32,11 @@ struct QuantityPrompt {
     bool editing = false;  // IsSet: "保  存 (&S)" instead of "确  定 (&O)"
 };
 
-// The till's basket, kept in ConsumerTempTable so it survives a restart. A
-// product occurs at most once (ProCode is unique). Settlement reads and
-// empties it inside its own transaction (CheckoutService).
+// The till's basket, kept in ConsumerTempTable so it survives a restart.
+// Each till has its own (the rows of its TillName): every statement here
+// reads or changes only those. A product occurs at most once in a basket.
+// Settlement reads and empties it inside its own transaction
+// (CheckoutService).
 class Basket {
 public:
     enum class Field { Barcode, Quantity };
@@ -67,7 +70,8 @@ public:
     Result<> confirm(const QuantityPrompt& prompt, const QString& quantityText);
 
     Result<> remove(const QString& code);
-    // Deletes every row (clearing the panel, leaving the program).
+    // Deletes every row of this till's basket (clearing the panel, leaving
+    // the program).
     Result<> clear();
 
     static QString inventoryOverrunLimit();  // "90000000"
@@ -84,5 +88,5 @@ private:
     QSqlDatabase m_db;
     // Kept with their statements: barcode after barcode at the till.
     ProductCatalog m_catalog;
-    mutable QSqlQuery m_contains;
+    mutable KeptQuery m_contains;
 };

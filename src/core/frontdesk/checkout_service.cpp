@@ -243,11 +243,10 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
     if (sale.member) {
         const QString& number = sale.member->number;
         if (*memberCardFen > 0) {
-            const Result<> taken =
-                statements.balance.take(number, *memberCardFen,
-                          Refusal::refused(ShortfallMessage,
-                                           request.payment ? Field::MemberCard : Field::Paid,
-                                           MessageMs));
+            const Result<> taken = statements.balance.take(
+                number, *memberCardFen,
+                Refusal::refused(ShortfallMessage,
+                                 request.payment ? Field::MemberCard : Field::Paid, MessageMs));
             if (!taken) {
                 return taken.isRefused() ? taken.refusal() : failedTimed;
             }
@@ -263,8 +262,8 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
     QSqlQuery& record = prepared(
         statements.record, m_db,
         "INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, FavorableMoney, "
-        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime, "
+        "TillName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     record.addBindValue(serialNo);
     record.addBindValue(sale.member ? sale.member->number : QStringLiteral("-"));
     record.addBindValue(sale.member ? sale.member->name : QStringLiteral("非会员制"));
@@ -278,6 +277,7 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
     record.addBindValue(m_operator);
     record.addBindValue(today);
     record.addBindValue(*serial);
+    record.addBindValue(Database::tillName(m_db));
     if (!record.exec()) {
         return failedTimed;
     }
@@ -323,8 +323,9 @@ Result<SaleOutcome> CheckoutService::settle(const SaleRequest& request) const
     outcome.lines = lines;
     if (sale.member) {
         outcome.member = *sale.member;
-        QSqlQuery& after = prepared(statements.after, m_db,
-                                    "SELECT Balance, Points1 FROM CustomerInfo WHERE CardsName1 = ?");
+        QSqlQuery& after =
+            prepared(statements.after, m_db,
+                     "SELECT Balance, Points1 FROM CustomerInfo WHERE CardsName1 = ?");
         after.addBindValue(sale.member->number);
         if (!after.exec() || !after.next()) {
             after.finish();

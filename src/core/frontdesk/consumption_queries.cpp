@@ -10,6 +10,7 @@
 #include "core/common/date_texts.h"
 #include "core/common/like_pattern.h"
 #include "core/export/grid_cell.h"
+#include "core/store/kept_query.h"
 #include "core/store/money.h"
 
 class ConsumptionStatements {
@@ -20,23 +21,12 @@ public:
     // `error` when it cannot be.
     QSqlQuery* prepared(const QString& sql, QString& error)
     {
-        std::unique_ptr<QSqlQuery>& slot = m_queries[sql];
-        if (!slot) {
-            auto query = std::make_unique<QSqlQuery>(m_db);
-            query->setForwardOnly(true);
-            if (!query->prepare(sql)) {
-                error = query->lastError().text();
-                m_queries.erase(sql);
-                return nullptr;
-            }
-            slot = std::move(query);
-        }
-        return slot.get();
+        return m_queries[sql].on(m_db, sql, &error);
     }
 
 private:
     QSqlDatabase m_db;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_queries;
+    std::unordered_map<QString, KeptQuery> m_queries;
 };
 
 namespace {
@@ -108,7 +98,9 @@ Source sourceOf(List list, const ListQuery& query)
             source.conditions << QStringLiteral("(MemberName IS NULL OR MemberName <> ?)");
             source.values << WalkInCountMoney;
             if (!key.isEmpty()) {
-                source.conditions << QStringLiteral("MemberCode LIKE ? ESCAPE '\\'");
+                // The key is in capitals; SQLite's LIKE ignores the case of
+                // ASCII letters, PostgreSQL's does not.
+                source.conditions << QStringLiteral("upper(MemberCode) LIKE ? ESCAPE '\\'");
                 source.values << LikePattern::contains(key);
             }
             addDates(source, query);
@@ -189,6 +181,23 @@ GridRows emptyRows(List list)
     return GridRows(fields);
 }
 
+// The remaining rows of a list's statement under the fields as the schema
+// spells them (PostgreSQL names unquoted columns in lower case).
+GridRows rowsOf(QSqlQuery& query, List list)
+{
+    GridRows rows = emptyRows(list);
+    const int columns = rows.columnCount();
+    QVariantList row;
+    while (query.next()) {
+        row.clear();
+        for (int i = 0; i < columns; ++i) {
+            row.append(query.value(i));
+        }
+        rows.appendRow(row);
+    }
+    return rows;
+}
+
 // Where the sales list stands: the date and ID of the last row given.
 struct SaleKey {
     QString date;
@@ -226,7 +235,7 @@ Result<GridRows> select(ConsumptionStatements& statements, List list, const List
         sql->finish();
         return Refusal::error(why);
     }
-    GridRows rows = GridRows::fromQuery(*sql);
+    GridRows rows = rowsOf(*sql, list);
     sql->finish();
     return rows;
 }

@@ -244,7 +244,7 @@ bool insertCountRecord(QSqlDatabase db, const QString& serial, const QString& nu
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO ConsumerTimeRecord (SerialNO, CardName1, MemberName, CardType, CTimes, "
-        "Operator1, QueryDate, AddDateTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        "Operator1, QueryDate, AddDateTime, TillName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(QString(QStringLiteral("TCP") + serial));
     query.addBindValue(number);
     query.addBindValue(name);
@@ -253,6 +253,7 @@ bool insertCountRecord(QSqlDatabase db, const QString& serial, const QString& nu
     query.addBindValue(operatorName);
     query.addBindValue(today);
     query.addBindValue(serial);
+    query.addBindValue(Database::tillName(db));
     return query.exec();
 }
 
@@ -337,8 +338,8 @@ Result<CountConsumptionOutcome> CountConsumptionService::consumeWalkIn(
     QSqlQuery money(m_db);
     money.prepare(QStringLiteral(
         "INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, FavorableMoney, "
-        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime) "
-        "VALUES (?, '-', ?, 0, 0, ?, ?, ?, 0, ?, ?, ?, ?)"));
+        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime, "
+        "TillName) VALUES (?, '-', ?, 0, 0, ?, ?, ?, 0, ?, ?, ?, ?, ?)"));
     money.addBindValue(QString(QStringLiteral("TCP") + *serial));
     money.addBindValue(QStringLiteral("计次消费"));
     money.addBindValue(*dueFen);
@@ -348,6 +349,7 @@ Result<CountConsumptionOutcome> CountConsumptionService::consumeWalkIn(
     money.addBindValue(m_operator);
     money.addBindValue(today);
     money.addBindValue(*serial);
+    money.addBindValue(Database::tillName(m_db));
     if (!money.exec()) {
         return failure();
     }

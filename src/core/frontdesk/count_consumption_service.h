@@ -19,8 +19,8 @@ public:
         QString cash = QStringLiteral("0");
         QString bankCard = QStringLiteral("0");
     };
-    void dueEdited(const QString& text);   // copied into cash
-    void cashEdited(const QString& text);  // bank card = due − cash; cash above due emptied
+    void dueEdited(const QString& text);       // copied into cash
+    void cashEdited(const QString& text);      // bank card = due − cash; cash above due emptied
     void bankCardEdited(const QString& text);  // cash = due − bank card; bank above due emptied
     const Texts& texts() const { return m_texts; }
 
@@ -34,7 +34,7 @@ struct MemberConsumptionRequest {
 };
 
 struct WalkInConsumptionRequest {
-    QString uses;  // empty counts as "1"
+    QString uses;                 // empty counts as "1"
     QString due, cash, bankCard;  // empty counts as "0"
 };
 
@@ -43,7 +43,7 @@ struct CountConsumptionOutcome {
     QDateTime at;
     MemberRecord member;  // before; empty number for a walk-in
     qint64 uses = 0;
-    qint64 remainingAfter = 0;  // stored after (members)
+    qint64 remainingAfter = 0;    // stored after (members)
     Decimal due, cash, bankCard;  // walk-in
     QString statusLine;
 

@@ -1,6 +1,5 @@
 #include "core/frontdesk/front_desk_lookup.h"
 
-
 namespace {
 
 constexpr int PhoneLength = 11;

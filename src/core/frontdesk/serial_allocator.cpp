@@ -26,24 +26,21 @@ SerialAllocator::SerialAllocator(QSqlDatabase db, QString table, QString prefix)
 
 Result<QString> SerialAllocator::take(const QDateTime& moment) const
 {
-    if (m_taken.lastQuery().isEmpty()) {
-        m_taken = QSqlQuery(m_db);
-        m_taken.setForwardOnly(true);
-        if (!m_taken.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE SerialNO = ?").arg(m_table))) {
-            const QString error = m_taken.lastError().text();
-            m_taken = QSqlQuery();
-            return Refusal::error(error);
-        }
+    QString error;
+    QSqlQuery* query = m_taken.on(
+        m_db, QStringLiteral("SELECT 1 FROM %1 WHERE SerialNO = ?").arg(m_table), &error);
+    if (query == nullptr) {
+        return Refusal::error(error);
     }
     QDateTime at = moment;
     for (int step = 0; step < MaxSecondsAhead; ++step, at = at.addSecs(1)) {
         const QString serial = DateTexts::timeStamp(at);
-        m_taken.addBindValue(QString(m_prefix + serial));
-        if (!m_taken.exec()) {
-            return Refusal::error(m_taken.lastError().text());
+        query->addBindValue(QString(m_prefix + serial));
+        if (!query->exec()) {
+            return Refusal::error(query->lastError().text());
         }
-        const bool taken = m_taken.next();
-        m_taken.finish();
+        const bool taken = query->next();
+        query->finish();
         if (!taken) {
             return serial;
         }

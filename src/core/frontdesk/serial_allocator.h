@@ -6,13 +6,17 @@
 #include <QString>
 
 #include "core/common/result.h"
+#include "core/store/kept_query.h"
 
 // Serials name an operation by its second (yyyyMMddHHmmss). Two operations
 // in the same second must not share one, so the serial is taken inside the
 // operation's transaction: the first second from `moment` on whose
 // prefix + serial no row of `table`.SerialNO carries yet. The 14-digit form
 // and the time order stay, so the shift totals and the queries still work.
-// `table` is one of the program's own tables, never user input.
+// The store holds ConsumerRecord's and ConsumerTimeRecord's serials unique
+// besides: an insert that still meets a taken one fails, and the operation
+// with it, writing nothing. `table` is one of the program's own tables,
+// never user input.
 Result<QString> takeFreeSerial(QSqlDatabase db, const QString& table, const QString& prefix,
                                const QDateTime& moment);
 
@@ -30,5 +34,5 @@ private:
     QSqlDatabase m_db;
     QString m_table;
     QString m_prefix;
-    mutable QSqlQuery m_taken;
+    mutable KeptQuery m_taken;
 };

@@ -189,7 +189,8 @@ Result<ShiftHandoverOutcome> ShiftHandoverService::handover(
     insert.prepare(QStringLiteral(
         "INSERT INTO Including (SerialNo, ShiftName, StartTime, EndTime, TCMoney, TMoney, "
         "TTMoney, TimeConsumer, TimePrepaid, GetPoint, CPoint, CashIncome, CreditCIncome, "
-        "operator, Notes, QueryDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "operator, Notes, QueryDate, TillName) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(written);
     insert.addBindValue(request.shiftName);
     insert.addBindValue(figures->window.startText());
@@ -206,6 +207,7 @@ Result<ShiftHandoverOutcome> ShiftHandoverService::handover(
     insert.addBindValue(m_operator);
     insert.addBindValue(request.remark.left(RemarkMaxLength));
     insert.addBindValue(DateTexts::dateText(figures->window.end.date()));
+    insert.addBindValue(Database::tillName(m_db));
     if (!insert.exec() || !transaction.commit()) {
         return writeFailed();
     }

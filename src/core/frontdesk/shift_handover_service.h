@@ -35,6 +35,7 @@ struct ShiftHandoverOutcome {
 // The shift handover: the next cashier proves who they are, the shift row
 // (Including) is written, and the operator changes. The check and the
 // insert are one transaction; nothing is written on a refusal or failure.
+// The row is this till's (TillName): it closes this till's shift only.
 class ShiftHandoverService {
 public:
     enum class Field { ShiftName, Remark, NextOperator, Password };

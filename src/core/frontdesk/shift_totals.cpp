@@ -6,6 +6,8 @@
 #include "core/common/date_texts.h"
 #include "core/shell/points_mode.h"
 #include "core/shell/sysconfig.h"
+#include "core/store/database.h"
+#include "core/store/kept_query.h"
 #include "core/store/money.h"
 
 namespace {
@@ -52,22 +54,13 @@ QString whole(qint64 value)
 // but preparing them costs as much as summing a busy day.
 struct ShiftTotals::Statements {
     QSqlDatabase db;
-    std::unique_ptr<QSqlQuery> window;
+    KeptQuery window;
     // Per table below; after the start, from the start.
-    std::unique_ptr<QSqlQuery> sums[2][5];
+    KeptQuery sums[2][5];
 
-    QSqlQuery* prepared(std::unique_ptr<QSqlQuery>& slot, const QString& sql, QString& error)
+    QSqlQuery* prepared(KeptQuery& slot, const QString& sql, QString& error)
     {
-        if (!slot) {
-            auto query = std::make_unique<QSqlQuery>(db);
-            query->setForwardOnly(true);
-            if (!query->prepare(sql)) {
-                error = query->lastError().text();
-                return nullptr;
-            }
-            slot = std::move(query);
-        }
-        return slot.get();
+        return slot.on(db, sql, &error);
     }
 };
 
@@ -176,9 +169,18 @@ Result<ShiftWindow> ShiftTotals::window(const QDateTime& end) const
     QString error;
     QSqlQuery* query = m_statements->prepared(
         m_statements->window,
-        QStringLiteral("SELECT EndTime FROM Including ORDER BY SerialNo DESC LIMIT 1"), error);
-    if (!query || !query->exec()) {
-        return Refusal::error(query ? query->lastError().text() : error);
+        QStringLiteral(
+            "SELECT EndTime FROM Including WHERE TillName = ? ORDER BY SerialNo DESC LIMIT 1"),
+        error);
+    if (!query) {
+        return Refusal::error(error);
+    }
+    // This till's last handover: the other tills' shifts are theirs.
+    query->bindValue(0, Database::tillName(m_statements->db));
+    if (!query->exec()) {
+        const QString why = query->lastError().text();
+        query->finish();
+        return Refusal::error(why);
     }
     ShiftWindow window;
     window.end = end;
@@ -210,10 +212,10 @@ Result<ShiftFigures> ShiftTotals::at(const QDateTime& end) const
 
 Result<ShiftFigures> ShiftTotals::figures(const ShiftWindow& window) const
 {
-    // One range scan on the stamp index of each table; the points of both
-    // modes come from the same scans. Plain statements, one per table: a
-    // single statement joining the five sums as derived tables costs twice
-    // as much (each is materialised).
+    // One range scan on the stamp index of each table, of this till's rows
+    // only; the points of both modes come from the same scans. Plain
+    // statements, one per table: a single statement joining the five sums as
+    // derived tables costs twice as much (each is materialised).
     struct Sum {
         QString table;
         QString column;
@@ -229,12 +231,13 @@ Result<ShiftFigures> ShiftTotals::figures(const ShiftWindow& window) const
         {QStringLiteral("ConsumerTimeRecord"), QStringLiteral("AddDateTime"),
          QStringLiteral("SUM(CTimes)")},
         {QStringLiteral("PointCashback"), QStringLiteral("SerialNO"),
-         QStringLiteral("SUM(CAST(HowPoint AS INTEGER))")},
+         QStringLiteral("SUM(CAST(HowPoint AS BIGINT))")},
     };
     const int variant = window.startIncluded ? 1 : 0;
     const QString from = window.startIncluded ? QStringLiteral(" >= ?") : QStringLiteral(" > ?");
     const QString start = window.startStamp();
     const QString end = window.endStamp();
+    const QString till = Database::tillName(m_statements->db);
 
     // Every value of the five rows, in the order above.
     QVariantList values;
@@ -242,7 +245,8 @@ Result<ShiftFigures> ShiftTotals::figures(const ShiftWindow& window) const
         const Sum& sum = Sums[i];
         const QString sql = QStringLiteral("SELECT ") + sum.sums + QStringLiteral(" FROM ") +
                             sum.table + QStringLiteral(" WHERE ") + sum.column + from +
-                            QStringLiteral(" AND ") + sum.column + QStringLiteral(" <= ?");
+                            QStringLiteral(" AND ") + sum.column +
+                            QStringLiteral(" <= ? AND TillName = ?");
         QString error;
         QSqlQuery* query = m_statements->prepared(m_statements->sums[variant][i], sql, error);
         if (!query) {
@@ -250,6 +254,7 @@ Result<ShiftFigures> ShiftTotals::figures(const ShiftWindow& window) const
         }
         query->bindValue(0, start);
         query->bindValue(1, end);
+        query->bindValue(2, till);
         if (!query->exec() || !query->next()) {
             const QString why = query->lastError().text();
             query->finish();

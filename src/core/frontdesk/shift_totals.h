@@ -61,7 +61,8 @@ struct ShiftFigures {
                                  bool printTicked) const;
 };
 
-// The totals of the shift that ends at a given moment. Points given follow
+// The totals of this till's shift that ends at a given moment: its records
+// and its handovers only (TillName, Database::tillName). Points given follow
 // PointsMode::read(config).recordMode, the same reading the till and the
 // deposits use: on, the points of deposits and count recharges; off (and
 // absent), the points of sales.
@@ -75,8 +76,8 @@ public:
     // [UserConfiguration] StartTime is absent or unreadable.
     static QDateTime defaultFirstStart();
 
-    // From the newest shift row's EndTime (rows by SerialNo, newest first),
-    // or the configured first start, to `end`.
+    // From the EndTime of this till's newest shift row (rows by SerialNo,
+    // newest first), or the configured first start, to `end`.
     Result<ShiftWindow> window(const QDateTime& end) const;
     // window(end), then figures(window).
     Result<ShiftFigures> at(const QDateTime& end) const;

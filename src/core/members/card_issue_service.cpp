@@ -295,7 +295,8 @@ Result<> CardIssueService::insertFee(const QString& memberNo, const Decimal& fee
     QSqlQuery query(m_db);
     query.prepare(
         QStringLiteral("INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, "
-                       "Operator, querydate, adddatetime) VALUES (?, ?, ?, ?, 0, ?, ?, ?)"));
+                       "Operator, querydate, adddatetime, TillName) "
+                       "VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)"));
     query.addBindValue(DateTexts::timeStamp(now));
     query.addBindValue(memberNo);
     query.addBindValue(*cash);
@@ -303,6 +304,7 @@ Result<> CardIssueService::insertFee(const QString& memberNo, const Decimal& fee
     query.addBindValue(QStringLiteral("%1(%2)").arg(cardFeeLabel(), m_loginUser));
     query.addBindValue(DateTexts::dateText(now.date()));
     query.addBindValue(DateTexts::dateTimeText(now));
+    query.addBindValue(Database::tillName(m_db));
     if (!query.exec()) {
         return Refusal::error(query.lastError().text());
     }

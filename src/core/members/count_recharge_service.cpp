@@ -148,7 +148,7 @@ Result<CountRechargeOutcome> CountRechargeService::recharge(const CountRechargeI
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral(
         "INSERT INTO Prepaid (SerialNO1, MemberNo1, RechargeWay1, Times1, Amounts1, Points1, "
-        "Operator, QueryDate, datetimes1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "Operator, QueryDate, datetimes1, TillName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(serial);
     insert.addBindValue(input.memberNo);
     insert.addBindValue(way.notes);
@@ -158,6 +158,7 @@ Result<CountRechargeOutcome> CountRechargeService::recharge(const CountRechargeI
     insert.addBindValue(m_loginUser);
     insert.addBindValue(DateTexts::dateText(now.date()));
     insert.addBindValue(DateTexts::dateTimeText(now));
+    insert.addBindValue(Database::tillName(m_db));
     if (!insert.exec()) {
         return Refusal::error(FailureMessage);
     }

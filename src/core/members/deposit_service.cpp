@@ -253,7 +253,7 @@ Result<DepositOutcome> DepositService::deposit(const QString& memberNumber,
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral(
         "INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, Operator, "
-        "querydate, adddatetime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        "querydate, adddatetime, TillName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(serial);
     query.addBindValue(number);
     query.addBindValue(*cash);
@@ -262,6 +262,7 @@ Result<DepositOutcome> DepositService::deposit(const QString& memberNumber,
     query.addBindValue(m_operator);
     query.addBindValue(DateTexts::dateText(at.date()));
     query.addBindValue(DateTexts::dateTimeText(at));
+    query.addBindValue(Database::tillName(m_db));
     if (!query.exec()) {
         return failed(number, query.lastError().text());
     }

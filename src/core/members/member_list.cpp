@@ -15,9 +15,8 @@ constexpr int TwoPlaces = 2;
 }  // namespace
 
 MemberList::MemberList(QSqlDatabase db, QString loginUser)
-    : m_db(db), m_loginUser(std::move(loginUser)), m_contains(db)
+    : m_db(db), m_loginUser(std::move(loginUser))
 {
-    m_contains.setForwardOnly(true);
 }
 
 GridColumns MemberList::columns()
@@ -95,21 +94,18 @@ std::unique_ptr<GridRowSource> MemberList::source() const
 
 Result<bool> MemberList::contains(const QString& number) const
 {
-    if (m_contains.lastQuery().isEmpty() &&
-        !m_contains.prepare(QStringLiteral("SELECT 1 FROM CustomerInfo WHERE CardsName1 = ?"))) {
-        const QString why = m_contains.lastError().text();
-        m_contains = QSqlQuery(m_db);
-        m_contains.setForwardOnly(true);
+    QString why;
+    QSqlQuery* query = m_contains.on(
+        m_db, QStringLiteral("SELECT 1 FROM CustomerInfo WHERE CardsName1 = ?"), &why);
+    if (query == nullptr) {
         return Refusal::error(why);
     }
-    m_contains.bindValue(0, number);
-    if (!m_contains.exec()) {
-        const QString why = m_contains.lastError().text();
-        m_contains.finish();
-        return Refusal::error(why);
+    query->bindValue(0, number);
+    if (!query->exec()) {
+        return Refusal::error(query->lastError().text());
     }
-    const bool found = m_contains.next();
-    m_contains.finish();
+    const bool found = query->next();
+    query->finish();
     return found;
 }
 

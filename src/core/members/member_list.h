@@ -11,6 +11,7 @@
 #include "core/export/grid_column.h"
 #include "core/export/grid_footer.h"
 #include "core/export/grid_row_source.h"
+#include "core/store/kept_query.h"
 
 // A launch button of the member list and the main menu entry whose right it
 // needs (and whose screen it opens).
@@ -86,5 +87,5 @@ private:
     QSqlDatabase m_db;
     QString m_loginUser;
     // Kept prepared: the search asks again and again.
-    mutable QSqlQuery m_contains;
+    mutable KeptQuery m_contains;
 };

@@ -43,24 +43,24 @@ Result<MemberRecord> MemberLookup::byPhone(const QString& phone) const
     return single(m_byPhone, "TEL1", phone);
 }
 
-Result<MemberRecord> MemberLookup::single(QSqlQuery& query, const char* column,
+Result<MemberRecord> MemberLookup::single(KeptQuery& kept, const char* column,
                                           const QString& value) const
 {
-    if (query.lastQuery().isEmpty()) {
-        query = QSqlQuery(m_db);
-        query.setForwardOnly(true);
-        // The first row when several share a phone.
-        if (!query.prepare(
+    QString error;
+    // The first stored row when several share a phone.
+    QSqlQuery* prepared =
+        kept.on(m_db,
                 QStringLiteral("SELECT CardsName1, pass1, CardsType1, Levels, CName1, sex1, "
                                "Birthday1, IDNumber1, TEL1, Email1, Add1, Balance, Budget1, "
                                "Discount, Points1, ActivationDate1, Validity1, Operator1, "
-                               "Description1, MPhoto FROM CustomerInfo WHERE %1 = ? LIMIT 1")
-                    .arg(QLatin1StringView(column)))) {
-            const QString error = query.lastError().text();
-            query = QSqlQuery();
-            return Refusal::error(error);
-        }
+                               "Description1, MPhoto FROM CustomerInfo WHERE %1 = ? ORDER BY rowid "
+                               "LIMIT 1")
+                    .arg(QLatin1StringView(column)),
+                &error);
+    if (prepared == nullptr) {
+        return Refusal::error(error);
     }
+    QSqlQuery& query = *prepared;
     query.addBindValue(value);
     if (!query.exec()) {
         return Refusal::error(query.lastError().text());

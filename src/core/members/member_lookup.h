@@ -9,6 +9,7 @@
 
 #include "core/common/decimal.h"
 #include "core/common/result.h"
+#include "core/store/kept_query.h"
 
 // One member card as stored in CustomerInfo, for every screen and service
 // that shows or checks a member. Figures are those read at the lookup; any
@@ -64,9 +65,9 @@ public:
     static QString notFoundMessage(const QString& number);
 
 private:
-    Result<MemberRecord> single(QSqlQuery& query, const char* column, const QString& value) const;
+    Result<MemberRecord> single(KeptQuery& kept, const char* column, const QString& value) const;
 
     QSqlDatabase m_db;
-    mutable QSqlQuery m_byNumber;
-    mutable QSqlQuery m_byPhone;
+    mutable KeptQuery m_byNumber;
+    mutable KeptQuery m_byPhone;
 };

@@ -110,14 +110,15 @@ Result<RechargeWay> RechargeWayService::add(const RechargeWayInput& input)
     const QString notes = displayName(*amount, *times, input.description.trimmed());
     QSqlQuery query(m_db);
     query.prepare(
-        QStringLiteral("INSERT INTO RechargeWay (Amounts1, Times1, Notes1) VALUES (?, ?, ?)"));
+        QStringLiteral("INSERT INTO RechargeWay (Amounts1, Times1, Notes1) VALUES (?, ?, ?) "
+                       "RETURNING ID"));
     query.addBindValue(*fen);
     query.addBindValue(*times);
     query.addBindValue(notes);
-    if (!query.exec()) {
+    if (!query.exec() || !query.next()) {
         return Refusal::error(QStringLiteral("对不起, 添加失败."));
     }
-    return RechargeWay{query.lastInsertId().toLongLong(), Decimal::fromInt(*amount), *times, notes};
+    return RechargeWay{query.value(0).toLongLong(), Decimal::fromInt(*amount), *times, notes};
 }
 
 Result<> RechargeWayService::remove(qint64 id)

@@ -149,13 +149,15 @@ Result<WithdrawalOutcome> WithdrawalService::withdraw(const WithdrawalInput& inp
     QSqlQuery insert(m_db);
     insert.prepare(
         QStringLiteral("INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, "
-                       "Operator, querydate, adddatetime) VALUES (?, ?, ?, 0, 0, ?, ?, ?)"));
+                       "Operator, querydate, adddatetime, TillName) "
+                       "VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?)"));
     insert.addBindValue(serial);
     insert.addBindValue(input.memberNo);
     insert.addBindValue(-*fen);
     insert.addBindValue(m_loginUser);
     insert.addBindValue(DateTexts::dateText(now.date()));
     insert.addBindValue(DateTexts::dateTimeText(now));
+    insert.addBindValue(Database::tillName(m_db));
     if (!insert.exec()) {
         return Refusal::error(FailureMessage);
     }

@@ -6,6 +6,7 @@
 
 #include "core/common/date_texts.h"
 #include "core/frontdesk/serial_allocator.h"
+#include "core/store/database.h"
 
 Result<QString> PointCashbackRecord::insert(QSqlDatabase db, const QDateTime& at) const
 {
@@ -17,7 +18,7 @@ Result<QString> PointCashbackRecord::insert(QSqlDatabase db, const QDateTime& at
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "INSERT INTO PointCashback (MemberTID, Behavior, HowPoint, CashBack, Operator, SerialNO, "
-        "QueryDate, DateTimes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        "QueryDate, DateTimes, TillName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(memberNumber);
     query.addBindValue(behavior);
     query.addBindValue(howPoint);
@@ -26,6 +27,7 @@ Result<QString> PointCashbackRecord::insert(QSqlDatabase db, const QDateTime& at
     query.addBindValue(*serial);
     query.addBindValue(DateTexts::dateText(at.date()));
     query.addBindValue(DateTexts::dateTimeText(at));
+    query.addBindValue(Database::tillName(db));
     if (!query.exec()) {
         return Refusal::error(query.lastError().text());
     }

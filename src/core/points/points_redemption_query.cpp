@@ -27,10 +27,7 @@ QString memberNumberOf(const QString& text)
 
 }  // namespace
 
-PointsRedemptionQuery::PointsRedemptionQuery(QSqlDatabase db)
-    : m_db(std::move(db)), m_all(m_db), m_ofMember(m_db)
-{
-}
+PointsRedemptionQuery::PointsRedemptionQuery(QSqlDatabase db) : m_db(std::move(db)) {}
 
 QStringList PointsRedemptionQuery::typeNames()
 {
@@ -89,13 +86,14 @@ GridFooterCells PointsRedemptionQuery::footer()
 Result<GridRows> PointsRedemptionQuery::rows(const RedemptionFilter& filter) const
 {
     const QString number = memberNumberOf(filter.memberNumber);
-    QSqlQuery& query = number.isEmpty() ? m_all : m_ofMember;
-    if (query.lastQuery().isEmpty()) {
-        query.setForwardOnly(true);
-        if (!query.prepare(Select + (number.isEmpty() ? QString() : OfMember) + Order)) {
-            return Refusal::error(query.lastError().text());
-        }
+    QString error;
+    QSqlQuery* prepared =
+        (number.isEmpty() ? m_all : m_ofMember)
+            .on(m_db, Select + (number.isEmpty() ? QString() : OfMember) + Order, &error);
+    if (prepared == nullptr) {
+        return Refusal::error(error);
     }
+    QSqlQuery& query = *prepared;
     query.bindValue(0, behavior(filter.type));
     query.bindValue(1, DateTexts::dateText(filter.from));
     query.bindValue(2, DateTexts::dateText(filter.to));

@@ -10,6 +10,7 @@
 #include "core/export/grid_column.h"
 #include "core/export/grid_footer.h"
 #include "core/export/grid_rows.h"
+#include "core/store/kept_query.h"
 
 // What the redemption query asks for: one kind of redemption, one member or
 // all (empty number), between two dates, both included.
@@ -52,6 +53,6 @@ public:
 
 private:
     QSqlDatabase m_db;
-    mutable QSqlQuery m_all;
-    mutable QSqlQuery m_ofMember;
+    mutable KeptQuery m_all;
+    mutable KeptQuery m_ofMember;
 };

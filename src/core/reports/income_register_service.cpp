@@ -66,7 +66,7 @@ Result<QStringList> IncomeRegisterService::items() const
 Result<QStringList> IncomeRegisterService::handlers() const
 {
     return column(QStringLiteral("SELECT StaffName FROM StaffInfo WHERE Status = ? AND "
-                                 "IFNULL(StaffName, '') <> '' ORDER BY rowid"),
+                                 "COALESCE(StaffName, '') <> '' ORDER BY rowid"),
                   QStringLiteral("在职"));
 }
 

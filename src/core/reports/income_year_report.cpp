@@ -36,6 +36,10 @@ Result<GridRows> IncomeYearReport::run(int year)
     if (year < 1 || year > 9998) {
         return Refusal::refused(QStringLiteral("年份输入错误!"));
     }
+    // The statements outlive the transaction: on PostgreSQL a statement is
+    // freed by the server, which refuses while a failed transaction is open.
+    QSqlQuery sums(m_db);
+    QSqlQuery write(m_db);
     Transaction transaction(m_db);
     if (!transaction.isActive()) {
         return Refusal::error(failedMessage());
@@ -48,7 +52,6 @@ Result<GridRows> IncomeYearReport::run(int year)
         qint64 expense = 0;
     };
     std::array<Sums, 12> months{};
-    QSqlQuery sums(m_db);
     sums.setForwardOnly(true);
     if (!sums.prepare(
             QStringLiteral("SELECT SUBSTR(AddDate, 6, 2), "
@@ -75,11 +78,16 @@ Result<GridRows> IncomeYearReport::run(int year)
     }
     sums.finish();
 
-    QSqlQuery write(m_db);
-    if (!write.exec(QStringLiteral("DELETE FROM IncomeAndExpenseItemsYearReport")) ||
-        !write.prepare(
-            QStringLiteral("INSERT INTO IncomeAndExpenseItemsYearReport (Months, Income, Expense) "
-                           "VALUES (?, ?, ?)"))) {
+    // This till's last report is replaced; other tills keep theirs.
+    const QString till = Database::tillName(m_db);
+    if (!write.prepare(
+            QStringLiteral("DELETE FROM IncomeAndExpenseItemsYearReport WHERE TillName = ?"))) {
+        return Refusal::error(failedMessage());
+    }
+    write.addBindValue(till);
+    if (!write.exec() ||
+        !write.prepare(QStringLiteral("INSERT INTO IncomeAndExpenseItemsYearReport (Months, "
+                                      "Income, Expense, TillName) VALUES (?, ?, ?, ?)"))) {
         return Refusal::error(failedMessage());
     }
     GridRows rows({QStringLiteral("Months"), QStringLiteral("Income"), QStringLiteral("Expense")});
@@ -90,6 +98,7 @@ Result<GridRows> IncomeYearReport::run(int year)
         write.addBindValue(name);
         write.addBindValue(sum.income);
         write.addBindValue(sum.expense);
+        write.addBindValue(till);
         if (!write.exec()) {
             return Refusal::error(failedMessage());
         }

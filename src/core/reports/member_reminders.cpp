@@ -226,8 +226,9 @@ QString quotedDate(QDate date)
 // fall back to February's last day.
 QString placedIn(int year)
 {
-    return QStringLiteral("(CASE WHEN substr(Birthday1, 6, 5) IN ('02/29', '02/30') THEN %1 "
-                          "ELSE %2 || substr(Birthday1, 5) END)")
+    return QStringLiteral(
+               "(CASE WHEN substr(Birthday1, 6, 5) IN ('02/29', '02/30') THEN %1 "
+               "ELSE %2 || substr(Birthday1, 5) END)")
         .arg(quotedDate(BirthdayWindow::placed(year, 2, 30)),
              QLatin1Char('\'') + QString::number(year) + QLatin1Char('\''));
 }
@@ -236,11 +237,22 @@ BirthdaySql birthdaySql(const BirthdayWindow& window)
 {
     // Readable as BirthdayWindow::monthDay() reads it: yyyy/MM/dd, a real
     // month, a day the month can have (February up to 30).
-    const QString readable = QStringLiteral(
-        "Birthday1 GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]' "
-        "AND substr(Birthday1, 6, 2) BETWEEN '01' AND '12' "
-        "AND substr(Birthday1, 9, 2) BETWEEN '01' AND (CASE WHEN substr(Birthday1, 6, 2) "
-        "IN ('02', '04', '06', '09', '11') THEN '30' ELSE '31' END)");
+    // Eight digits and two slashes in place: with every digit taken out
+    // only the slashes are left.
+    QString digitsGone = QStringLiteral("Birthday1");
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        digitsGone =
+            QStringLiteral("replace(%1, '%2', '')").arg(digitsGone, QChar::fromLatin1(digit));
+    }
+    const QString readable =
+        QStringLiteral(
+            "length(Birthday1) = 10 AND substr(Birthday1, 5, 1) = '/' "
+            "AND substr(Birthday1, 8, 1) = '/' AND %1 = '//' ")
+            .arg(digitsGone) +
+        QStringLiteral(
+            "AND substr(Birthday1, 6, 2) BETWEEN '01' AND '12' "
+            "AND substr(Birthday1, 9, 2) BETWEEN '01' AND (CASE WHEN substr(Birthday1, 6, 2) "
+            "IN ('02', '04', '06', '09', '11') THEN '30' ELSE '31' END)");
     const int year = window.start().year();
     const QString thisYear = placedIn(year);
     const QString nextYear = placedIn(year + 1);
@@ -313,7 +325,11 @@ Result<GridRows> MemberReminders::fill(Kind kind) const
         return GridRows(birthdayFields());
     }
     // Emptied first in the same transaction: rows left by a crash with the
-    // screen open would otherwise be listed twice.
+    // screen open would otherwise be listed twice. The statements outlive
+    // the transaction: on PostgreSQL a statement is freed by the server,
+    // which refuses while a failed transaction is open.
+    QSqlQuery insert(m_db);
+    QSqlQuery query(m_db);
     Transaction transaction(m_db);
     if (!transaction.isActive()) {
         return Refusal::error(failedMessage(transaction.errorString()));
@@ -328,19 +344,20 @@ Result<GridRows> MemberReminders::fill(Kind kind) const
             BirthdayWindow::starting(today(), settings->threshold)) {
         // Copied inside the database, then listed from the scratch table.
         const BirthdaySql sql = birthdaySql(*window);
-        QSqlQuery insert(m_db);
+        const QString till = Database::tillName(m_db);
         if (!execute(insert,
-                     QStringLiteral("INSERT INTO MemberBirthdayReminder (%1) %2")
+                     QStringLiteral("INSERT INTO MemberBirthdayReminder (%1, TillName) "
+                                    "SELECT %1, CAST(? AS TEXT) FROM (%2) AS found")
                          .arg(fields, sql.select),
-                     sql.values)) {
+                     QVariantList{till} + sql.values)) {
             return Refusal::error(failedMessage(insert.lastError().text()));
         }
-        QSqlQuery query(m_db);
         query.setForwardOnly(true);
         if (!execute(query,
-                     QStringLiteral("SELECT %1 FROM MemberBirthdayReminder ORDER BY %2")
+                     QStringLiteral(
+                         "SELECT %1 FROM MemberBirthdayReminder WHERE TillName = ? ORDER BY %2")
                          .arg(fields, sql.order),
-                     {})) {
+                     {till})) {
             return Refusal::error(failedMessage(query.lastError().text()));
         }
         found = GridRows::fromQuery(query);
@@ -354,7 +371,8 @@ Result<GridRows> MemberReminders::fill(Kind kind) const
 Result<> MemberReminders::clearBirthdays() const
 {
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("DELETE FROM MemberBirthdayReminder"))) {
+    if (!execute(query, QStringLiteral("DELETE FROM MemberBirthdayReminder WHERE TillName = ?"),
+                 {Database::tillName(m_db)})) {
         return Refusal::error(failedMessage(query.lastError().text()));
     }
     return Result<>::success();
@@ -421,7 +439,8 @@ Result<GridRows> MemberReminders::birthdays(qint64 days) const
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!execute(query,
-                 QStringLiteral("SELECT %1 FROM (%2) ORDER BY %3").arg(fields, sql.select, sql.order),
+                 QStringLiteral("SELECT %1 FROM (%2) AS found ORDER BY %3")
+                     .arg(fields, sql.select, sql.order),
                  sql.values)) {
         return Refusal::error(failedMessage(query.lastError().text()));
     }

@@ -9,36 +9,54 @@
 
 namespace {
 
-// The grouping of each ranking, rows in display order. Sums are integer
-// fen (and whole quantities) added by SQLite, so they are exact. A group's
-// name and unit come from its first row in the range: with exactly one
-// min() in an aggregate query SQLite takes the bare columns from the row
-// holding the minimum, here the lowest rowid. That rowid also orders equal
-// amounts by first occurrence. Only date-led columns of the source are
-// read, so an index led by the date and holding them covers the query.
-QString rankingSelect(RankingKind kind)
+// The grouping of each ranking, rows in display order, `extra` added to
+// the selected columns (the till's name when filling). Sums are integer fen
+// (and whole quantities) added in SQL, so they are exact. A group's name
+// and unit are those of its first row in the range (lowest rowid), and that
+// rowid also orders equal amounts by first occurrence. Only date-led
+// columns of the source are read for the grouping, so an index led by the
+// date and holding them covers it.
+QString rankingSelect(RankingKind kind, const QString& extra = {})
 {
     switch (kind) {
         case RankingKind::MemberSpending:
+            // Hundreds of thousands of groups: the first row's name rides
+            // along in the index scan, prefixed by its rowid as twelve
+            // digits so that the smallest text is the first row's, instead
+            // of being looked up in the table row by row.
             return QStringLiteral(
-                "SELECT MemberCode, MemberName, coalesce(sum(PaidMoney), 0) AS PaidMoney "
-                "FROM ConsumerRecord WHERE QueryDate BETWEEN ? AND ? AND MemberCode <> '-' "
-                "GROUP BY MemberCode ORDER BY PaidMoney DESC, min(rowid)");
+                       "SELECT MemberCode, substr(min(substr(CAST(1000000000000 + rowid AS TEXT), "
+                       "2) || coalesce(MemberName, '')), 13) AS MemberName, "
+                       "CAST(coalesce(sum(PaidMoney), 0) AS BIGINT) AS PaidMoney%1 "
+                       "FROM ConsumerRecord "
+                       "WHERE QueryDate BETWEEN ? AND ? AND MemberCode <> '-' GROUP BY MemberCode "
+                       "ORDER BY PaidMoney DESC, min(rowid)")
+                .arg(extra);
         case RankingKind::MemberDeposits:
             // Grouped first, so each member is looked up once; numbers no
-            // longer among the members drop out in the join.
+            // longer among the members drop out in the join. The name is
+            // the member's current one.
             return QStringLiteral(
-                "SELECT g.MemberNO AS MemberNO, c.CName1 AS MemberName, g.Amount AS Cash FROM ("
-                "SELECT MemberNO, min(rowid) AS FirstRow, sum(Cash) AS Amount FROM Deposit "
-                "WHERE querydate BETWEEN ? AND ? AND Cash > 0 GROUP BY MemberNO) AS g "
-                "JOIN CustomerInfo AS c ON c.CardsName1 = g.MemberNO "
-                "ORDER BY g.Amount DESC, g.FirstRow");
+                       "SELECT g.MemberNO AS MemberNO, c.CName1 AS MemberName, g.Amount AS Cash%1 "
+                       "FROM (SELECT MemberNO, min(rowid) AS FirstRow, "
+                       "CAST(sum(Cash) AS BIGINT) AS Amount FROM Deposit "
+                       "WHERE querydate BETWEEN ? AND ? AND Cash > 0 GROUP BY MemberNO) AS g "
+                       "JOIN CustomerInfo AS c ON c.CardsName1 = g.MemberNO "
+                       "ORDER BY g.Amount DESC, g.FirstRow")
+                .arg(extra);
         case RankingKind::ProductSales:
+            // A catalogue's worth of groups: each first row is read back by
+            // its rowid.
             return QStringLiteral(
-                "SELECT ProCode, ProName, MeasurementUnit, coalesce(sum(Qs), 0) AS Qs, "
-                "coalesce(sum(Qs * UnitPrice), 0) AS Aggregate FROM ConsumerRecordList "
-                "WHERE QueryDate BETWEEN ? AND ? GROUP BY ProCode "
-                "ORDER BY Aggregate DESC, min(rowid)");
+                       "SELECT f.ProCode AS ProCode, f.ProName AS ProName, "
+                       "f.MeasurementUnit AS MeasurementUnit, g.Qs AS Qs, "
+                       "g.Amount AS Aggregate%1 FROM ("
+                       "SELECT min(rowid) AS FirstRow, CAST(coalesce(sum(Qs), 0) AS BIGINT) AS Qs, "
+                       "CAST(coalesce(sum(Qs * UnitPrice), 0) AS BIGINT) AS Amount "
+                       "FROM ConsumerRecordList WHERE QueryDate BETWEEN ? AND ? GROUP BY ProCode) "
+                       "AS g JOIN ConsumerRecordList AS f ON f.rowid = g.FirstRow "
+                       "ORDER BY g.Amount DESC, g.FirstRow")
+                .arg(extra);
     }
     return {};
 }
@@ -65,6 +83,8 @@ QString Ranking::caption(RankingKind kind)
         case RankingKind::MemberDeposits:
             return QStringLiteral("会员存款排行榜");
         case RankingKind::ProductSales:
+            // A catalogue's worth of groups: each first row is read back by
+            // its rowid.
             return QStringLiteral("商品销售排行榜");
     }
     return {};
@@ -78,6 +98,8 @@ QString Ranking::scratchTable(RankingKind kind)
         case RankingKind::MemberDeposits:
             return QStringLiteral("DepositRanking");
         case RankingKind::ProductSales:
+            // A catalogue's worth of groups: each first row is read back by
+            // its rowid.
             return QStringLiteral("ProductSaleRanking");
     }
     return {};
@@ -128,6 +150,8 @@ QString Ranking::amountField(RankingKind kind)
         case RankingKind::MemberDeposits:
             return QStringLiteral("Cash");
         case RankingKind::ProductSales:
+            // A catalogue's worth of groups: each first row is read back by
+            // its rowid.
             return QStringLiteral("Aggregate");
     }
     return {};
@@ -141,6 +165,8 @@ QString Ranking::categoryField(RankingKind kind)
         case RankingKind::MemberDeposits:
             return QStringLiteral("MemberNO");
         case RankingKind::ProductSales:
+            // A catalogue's worth of groups: each first row is read back by
+            // its rowid.
             return QStringLiteral("ProName");
     }
     return {};
@@ -150,6 +176,9 @@ Result<> Ranking::fill(const QDate& from, const QDate& to)
 {
     QString why;
     {
+        // Kept past the transaction: on PostgreSQL a statement is freed by
+        // the server, which refuses while a failed transaction is open.
+        QSqlQuery sql(m_db);
         Transaction transaction(m_db);
         if (!transaction.isActive()) {
             why = transaction.errorString();
@@ -159,14 +188,17 @@ Result<> Ranking::fill(const QDate& from, const QDate& to)
             for (const GridColumn& column : columns(m_kind)) {
                 fields << column.field;
             }
-            QSqlQuery sql(m_db);
-            if (!sql.exec(QStringLiteral("DELETE FROM ") + table)) {
+            const QString till = Database::tillName(m_db);
+            if (!sql.prepare(QStringLiteral("DELETE FROM %1 WHERE TillName = ?").arg(table))) {
                 why = sql.lastError().text();
-            } else if (!sql.prepare(QStringLiteral("INSERT INTO %1 (%2) ")
+            } else if (sql.addBindValue(till); !sql.exec()) {
+                why = sql.lastError().text();
+            } else if (!sql.prepare(QStringLiteral("INSERT INTO %1 (%2, TillName) ")
                                         .arg(table, fields.join(QStringLiteral(", "))) +
-                                    rankingSelect(m_kind))) {
+                                    rankingSelect(m_kind, QStringLiteral(", CAST(? AS TEXT)")))) {
                 why = sql.lastError().text();
             } else {
+                sql.addBindValue(till);
                 for (const QVariant& value : rangeValues(from, to)) {
                     sql.addBindValue(value);
                 }
@@ -214,15 +246,25 @@ Result<GridRows> Ranking::top(int count) const
         fields << column.field;
     }
     // The fill writes in display order, so rowid order is the ranking.
-    return read(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT ?")
-                    .arg(fields.join(QStringLiteral(", ")), scratchTable(m_kind)),
-                {qint64(count)});
+    QString statement = QStringLiteral("SELECT %1 FROM %2 WHERE TillName = ? ORDER BY rowid")
+                            .arg(fields.join(QStringLiteral(", ")), scratchTable(m_kind));
+    QVariantList values{Database::tillName(m_db)};
+    if (count >= 0) {
+        statement += QStringLiteral(" LIMIT ?");
+        values << qint64(count);
+    }
+    return read(statement, values);
 }
 
 Result<> Ranking::clear()
 {
     QSqlQuery sql(m_db);
-    if (!sql.exec(QStringLiteral("DELETE FROM ") + scratchTable(m_kind))) {
+    if (!sql.prepare(
+            QStringLiteral("DELETE FROM %1 WHERE TillName = ?").arg(scratchTable(m_kind)))) {
+        return Refusal::error(failed(sql.lastError().text()));
+    }
+    sql.addBindValue(Database::tillName(m_db));
+    if (!sql.exec()) {
         return Refusal::error(failed(sql.lastError().text()));
     }
     return {};

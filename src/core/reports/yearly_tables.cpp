@@ -27,12 +27,13 @@ QString moneySelect()
                "Deposits (m, cash) AS ("
                " SELECT CAST(SUBSTR(d, 6, 2) AS INTEGER), SUM(s) FROM ("
                "  SELECT querydate AS d, SUM(Cash) AS s FROM Deposit"
-               "  WHERE querydate >= :from AND querydate < :to AND Cash > 0 GROUP BY querydate)"
+               "  WHERE querydate >= :from AND querydate < :to AND Cash > 0 GROUP BY querydate) AS "
+               "days"
                " GROUP BY SUBSTR(d, 6, 2)), "
                "Recharges (m, amount) AS ("
                " SELECT CAST(SUBSTR(d, 6, 2) AS INTEGER), SUM(s) FROM ("
                "  SELECT QueryDate AS d, SUM(Amounts1) AS s FROM Prepaid"
-               "  WHERE QueryDate >= :from AND QueryDate < :to GROUP BY QueryDate)"
+               "  WHERE QueryDate >= :from AND QueryDate < :to GROUP BY QueryDate) AS days"
                " GROUP BY SUBSTR(d, 6, 2)), "
                "Sales (m, counted, member, walkIn) AS ("
                " SELECT CAST(SUBSTR(d, 6, 2) AS INTEGER), SUM(counted), SUM(member), SUM(walkIn) "
@@ -48,7 +49,7 @@ QString moneySelect()
                "END)"
                "    AS walkIn"
                "  FROM ConsumerRecord WHERE QueryDate >= :from AND QueryDate < :to GROUP BY "
-               "QueryDate)"
+               "QueryDate) AS days"
                " GROUP BY SUBSTR(d, 6, 2)) "
                "SELECT Months.m, COALESCE(Deposits.cash, 0), COALESCE(Recharges.amount, 0),"
                " COALESCE(Sales.counted, 0), COALESCE(Sales.member, 0), COALESCE(Sales.walkIn, 0) "
@@ -65,7 +66,7 @@ QString countsSelect()
                "Recharges (m, times) AS ("
                " SELECT CAST(SUBSTR(d, 6, 2) AS INTEGER), SUM(s) FROM ("
                "  SELECT QueryDate AS d, SUM(Times1) AS s FROM Prepaid"
-               "  WHERE QueryDate >= :from AND QueryDate < :to GROUP BY QueryDate)"
+               "  WHERE QueryDate >= :from AND QueryDate < :to GROUP BY QueryDate) AS days"
                " GROUP BY SUBSTR(d, 6, 2)), "
                "Uses (m, member, walkIn) AS ("
                " SELECT CAST(SUBSTR(d, 6, 2) AS INTEGER), SUM(member), SUM(walkIn) FROM ("
@@ -73,7 +74,7 @@ QString countsSelect()
                "   SUM(CASE WHEN CardName1 <> :none THEN CTimes ELSE 0 END) AS member,"
                "   SUM(CASE WHEN CardName1 = :none THEN CTimes ELSE 0 END) AS walkIn"
                "  FROM ConsumerTimeRecord WHERE QueryDate >= :from AND QueryDate < :to GROUP BY "
-               "QueryDate)"
+               "QueryDate) AS days"
                " GROUP BY SUBSTR(d, 6, 2)) "
                "SELECT Months.m, COALESCE(Recharges.times, 0), COALESCE(Uses.member, 0),"
                " COALESCE(Uses.walkIn, 0) "
@@ -222,14 +223,21 @@ Result<GridRows> YearlyTables::fill(int year)
     }
     Result<GridRows> rows = Refusal::error(failedMessage());
     {
+        // Kept past the transaction: on PostgreSQL a statement is freed by
+        // the server, which refuses while a failed transaction is open.
+        QSqlQuery write(m_db);
         Transaction transaction(m_db);
         if (!transaction.isActive()) {
             return Refusal::error(failedMessage() + QLatin1Char(' ') + transaction.errorString());
         }
         rows = [&]() -> Result<GridRows> {
             const QString table = scratchTable(m_kind);
-            QSqlQuery write(m_db);
-            if (!write.exec(QStringLiteral("DELETE FROM ") + table)) {
+            const QString till = Database::tillName(m_db);
+            if (!write.prepare(QStringLiteral("DELETE FROM %1 WHERE TillName = ?").arg(table))) {
+                return failed(write.lastError());
+            }
+            write.addBindValue(till);
+            if (!write.exec()) {
                 return failed(write.lastError());
             }
             Result<GridRows> computed = compute(year);
@@ -237,8 +245,8 @@ Result<GridRows> YearlyTables::fill(int year)
                 return computed;
             }
             const QStringList fields = computed->fields();
-            const QString marks = QStringLiteral(", ?").repeated(fields.size() - 1);
-            if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+            const QString marks = QStringLiteral(", ?").repeated(fields.size());
+            if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2, TillName) VALUES (?%3)")
                                    .arg(table, fields.join(QStringLiteral(", ")), marks))) {
                 return failed(write.lastError());
             }
@@ -247,6 +255,7 @@ Result<GridRows> YearlyTables::fill(int year)
                 for (int column = 0; column < fields.size(); ++column) {
                     write.addBindValue(computed->at(row, column));
                 }
+                write.addBindValue(till);
                 if (!write.exec()) {
                     return failed(write.lastError());
                 }
@@ -269,7 +278,12 @@ Result<GridRows> YearlyTables::fill(int year)
 Result<> YearlyTables::empty()
 {
     QSqlQuery clear(m_db);
-    if (!clear.exec(QStringLiteral("DELETE FROM ") + scratchTable(m_kind))) {
+    if (!clear.prepare(
+            QStringLiteral("DELETE FROM %1 WHERE TillName = ?").arg(scratchTable(m_kind)))) {
+        return failed(clear.lastError());
+    }
+    clear.addBindValue(Database::tillName(m_db));
+    if (!clear.exec()) {
         return failed(clear.lastError());
     }
     return {};

@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 
+#include "core/store/database.h"
+
 namespace bulk_insert {
 
 bool run(QSqlQuery& query, std::initializer_list<QVariant> values)

@@ -12,6 +12,7 @@
 #include "core/sample/sample_dice.h"
 #include "core/store/database.h"
 #include "core/store/money.h"
+#include "core/store/sql_engine.h"
 
 namespace {
 
@@ -265,7 +266,9 @@ Result<SampleCounts> SampleData::generate() const
     // Statistics for the planner; then the log folded back into the file.
     QSqlQuery after(m_db);
     after.exec(QStringLiteral("ANALYZE"));
-    after.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!SqlDialect::isPostgres(m_db)) {
+        after.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
 
     SampleCounts counts;
     counts.members = sizes.members;
@@ -299,8 +302,9 @@ Result<> SampleData::fillSettings() const
         return {};
     }
     QSqlQuery level(m_db);
-    level.prepare(QStringLiteral(
-        "INSERT OR IGNORE INTO MembershipLevel (CardCode, MLevel, Discount) VALUES (?, ?, ?)"));
+    level.prepare(
+        QStringLiteral("INSERT INTO MembershipLevel (CardCode, MLevel, Discount) VALUES (?, ?, ?) "
+                       "ON CONFLICT (CardCode) DO NOTHING"));
     for (const Level& l : Levels) {
         if (!run(level, {QString::fromLatin1(l.code), QString::fromUtf8(l.name),
                          QString::fromLatin1(l.discount)})) {
@@ -310,7 +314,8 @@ Result<> SampleData::fillSettings() const
     // Bonuses and packages only where the shop has set none of its own.
     QSqlQuery method(m_db);
     method.prepare(
-        QStringLiteral("INSERT INTO DepositMethod (Moneys, Account) SELECT ?, ? "
+        QStringLiteral("INSERT INTO DepositMethod (Moneys, Account) "
+                       "SELECT CAST(? AS BIGINT), CAST(? AS BIGINT) "
                        "WHERE NOT EXISTS (SELECT 1 FROM DepositMethod WHERE Moneys = ?)"));
     for (const auto& bonus : Bonuses) {
         if (!run(method, {bonus[0] * 100, bonus[1] * 100, bonus[0] * 100})) {
@@ -319,7 +324,8 @@ Result<> SampleData::fillSettings() const
     }
     QSqlQuery way(m_db);
     way.prepare(
-        QStringLiteral("INSERT INTO RechargeWay (Amounts1, Times1, Notes1) SELECT ?, ?, ? "
+        QStringLiteral("INSERT INTO RechargeWay (Amounts1, Times1, Notes1) "
+                       "SELECT CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS TEXT) "
                        "WHERE NOT EXISTS (SELECT 1 FROM RechargeWay WHERE Notes1 = ?)"));
     for (const auto& package : Packages) {
         const QString notes =
@@ -375,16 +381,18 @@ Result<> SampleData::fillTypes() const
     const qint64 rootId = root.next() ? root.value(0).toLongLong() : 0;
     root.finish();
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO ProductType (ParentID, ProType) VALUES (?, ?)"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO ProductType (ParentID, ProType) VALUES (?, ?) RETURNING ID"));
     QList<qint64> tops;
     for (int i = 0; i < types; ++i) {
         const qint64 parent = i < TopTypes ? rootId : tops.at(i % tops.size());
-        if (!run(insert, {parent, typeName(i)})) {
+        if (!run(insert, {parent, typeName(i)}) || !insert.next()) {
             return failed(QStringLiteral("ProductType"), insert);
         }
         if (i < TopTypes) {
-            tops.append(insert.lastInsertId().toLongLong());
+            tops.append(insert.value(0).toLongLong());
         }
+        insert.finish();
     }
     return {};
 }
@@ -420,8 +428,8 @@ Result<qint64> SampleData::fillSales() const
     QSqlQuery head(m_db);
     head.prepare(QStringLiteral(
         "INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, FavorableMoney, "
-        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime, "
+        "TillName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery line(m_db);
     line.prepare(QStringLiteral(
         "INSERT INTO ConsumerRecordList (SerialNO, ProCode, ProName, Barcode, MeasurementUnit, "
@@ -435,6 +443,7 @@ Result<qint64> SampleData::fillSales() const
     Timeline timeline(firstSaleDay(), days, sales, Dice(m_options.seed, Stream::SaleTimes));
     Dice dice(m_options.seed, Stream::Sales);
     const QString walkIn = QStringLiteral("非会员制");
+    const QString till = Database::tillName(m_db);
     qint64 lines = 0;
     for (int s = 0; s < sales; ++s) {
         const QDateTime at = timeline.at(s);
@@ -488,7 +497,7 @@ Result<qint64> SampleData::fillSales() const
         }
         if (!run(head, {serial, who >= 0 ? memberNumber(who) : QStringLiteral("-"),
                         who >= 0 ? m.name : walkIn, sum, sum - paid, paid, points, cash, card, bank,
-                        operatorName(), day, stamp})) {
+                        operatorName(), day, stamp, till})) {
             return failed(QStringLiteral("ConsumerRecord"), head);
         }
     }
@@ -503,15 +512,16 @@ Result<> SampleData::fillCountConsumptions(int count) const
     QSqlQuery record(m_db);
     record.prepare(QStringLiteral(
         "INSERT INTO ConsumerTimeRecord (SerialNO, CardName1, MemberName, CardType, CTimes, "
-        "Operator1, QueryDate, AddDateTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        "Operator1, QueryDate, AddDateTime, TillName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery money(m_db);
     money.prepare(QStringLiteral(
         "INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, FavorableMoney, "
-        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime) "
-        "VALUES (?, '-', ?, 0, 0, ?, ?, ?, 0, ?, ?, ?, ?)"));
+        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime, "
+        "TillName) VALUES (?, '-', ?, 0, 0, ?, ?, ?, 0, ?, ?, ?, ?, ?)"));
     const int days = int(firstSaleDay().daysTo(lastSaleDay())) + 1;
     Timeline timeline(firstSaleDay(), days, count, Dice(m_options.seed, Stream::CountTimes));
     Dice dice(m_options.seed, Stream::Counts);
+    const QString till = Database::tillName(m_db);
     for (int c = 0; c < count; ++c) {
         const QDateTime at = timeline.at(c);
         const QString stamp = DateTexts::timeStamp(at);
@@ -521,7 +531,7 @@ Result<> SampleData::fillCountConsumptions(int count) const
         const qint64 uses = 1 + dice.below(2);
         if (who >= 0) {
             if (!run(record, {serial, memberNumber(who), member(who).name, cardType(who), uses,
-                              operatorName(), day, stamp})) {
+                              operatorName(), day, stamp, till})) {
                 return failed(QStringLiteral("ConsumerTimeRecord"), record);
             }
             continue;
@@ -529,11 +539,11 @@ Result<> SampleData::fillCountConsumptions(int count) const
         const qint64 due = uses * 100 * (10 + 5 * dice.below(5));
         const qint64 bank = dice.oneIn(3) ? due / 200 * 100 : 0;
         if (!run(record, {serial, QStringLiteral("-"), QStringLiteral("非会员制"),
-                          QStringLiteral("计次卡"), uses, operatorName(), day, stamp})) {
+                          QStringLiteral("计次卡"), uses, operatorName(), day, stamp, till})) {
             return failed(QStringLiteral("ConsumerTimeRecord"), record);
         }
         if (!run(money, {serial, QStringLiteral("计次消费"), due, uses, due - bank, bank,
-                         operatorName(), day, stamp})) {
+                         operatorName(), day, stamp, till})) {
             return failed(QStringLiteral("ConsumerRecord"), money);
         }
     }
@@ -548,10 +558,11 @@ Result<> SampleData::fillDeposits(int count) const
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral(
         "INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, Operator, querydate, "
-        "adddatetime) VALUES (?, ?, ?, ?, 0, ?, ?, ?)"));
+        "adddatetime, TillName) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)"));
     const int days = int(firstSaleDay().daysTo(lastSaleDay())) + 1;
     Timeline timeline(firstSaleDay(), days, count, Dice(m_options.seed, Stream::DepositTimes));
     Dice dice(m_options.seed, Stream::Deposits);
+    const QString till = Database::tillName(m_db);
     for (int d = 0; d < count; ++d) {
         const QDateTime at = timeline.at(d);
         const int who = moneyCard(dice, members);
@@ -565,7 +576,7 @@ Result<> SampleData::fillDeposits(int count) const
         }
         if (!run(insert, {DateTexts::timeStamp(at), memberNumber(who), received * 100,
                           (received + bonus) * 100, operatorName(), DateTexts::dateText(at.date()),
-                          DateTexts::dateTimeText(at)})) {
+                          DateTexts::dateTimeText(at), till})) {
             return failed(QStringLiteral("Deposit"), insert);
         }
     }

@@ -208,8 +208,8 @@ Result<qint64> SampleHistory::fillSales(const Shop& shop) const
     QSqlQuery head(m_db);
     head.prepare(QStringLiteral(
         "INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, FavorableMoney, "
-        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'admin', ?, ?)"));
+        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime, "
+        "TillName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'admin', ?, ?, ?)"));
     QSqlQuery line(m_db);
     line.prepare(QStringLiteral(
         "INSERT INTO ConsumerRecordList (SerialNO, ProCode, ProName, Barcode, MeasurementUnit, "
@@ -220,6 +220,7 @@ Result<qint64> SampleHistory::fillSales(const Shop& shop) const
     const qint64 products = shop.codes.size();
     const QString walkIn = QStringLiteral("非会员制");
     const QString none = QStringLiteral("-");
+    const QString till = Database::tillName(m_db);
     qint64 lines = 0;
     for (qint64 s = 0; s < sales; ++s) {
         const QDateTime at = timeline.at(s);
@@ -259,7 +260,7 @@ Result<qint64> SampleHistory::fillSales(const Shop& shop) const
         }
         if (!run(head, {serial, who >= 0 ? shop.numbers.at(who) : none,
                         who >= 0 ? shop.names.at(who) : walkIn, sum, sum - paid, paid,
-                        who >= 0 ? paid / 100 : 0, cash, card, bank, day, stamp})) {
+                        who >= 0 ? paid / 100 : 0, cash, card, bank, day, stamp, till})) {
             return failed(QStringLiteral("ConsumerRecord"), head);
         }
     }
@@ -273,11 +274,12 @@ Result<qint64> SampleHistory::fillDeposits(const Shop& shop) const
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral(
         "INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, Operator, querydate, "
-        "adddatetime) VALUES (?, ?, ?, ?, 0, 'admin', ?, ?)"));
+        "adddatetime, TillName) VALUES (?, ?, ?, ?, 0, 'admin', ?, ?, ?)"));
     const int days = int(m_options.firstDay.daysTo(lastDay())) + 1;
     Timeline timeline(m_options.firstDay, days, m_options.deposits,
                       Dice(m_options.seed, Stream::DepositTimes));
     Dice dice(m_options.seed, Stream::Deposits);
+    const QString till = Database::tillName(m_db);
     qint64 withdrawals = 0;
     for (qint64 d = 0; d < m_options.deposits; ++d) {
         const QDateTime at = timeline.at(d);
@@ -292,7 +294,7 @@ Result<qint64> SampleHistory::fillDeposits(const Shop& shop) const
             credited = cash;
         }
         if (!run(insert, {DateTexts::timeStamp(at), shop.numbers.at(who), cash, credited,
-                          DateTexts::dateText(at.date()), DateTexts::dateTimeText(at)})) {
+                          DateTexts::dateText(at.date()), DateTexts::dateTimeText(at), till})) {
             return failed(QStringLiteral("Deposit"), insert);
         }
     }
@@ -304,7 +306,7 @@ Result<> SampleHistory::fillCountRecharges(const Shop& shop) const
     QSqlQuery insert(m_db);
     insert.prepare(QStringLiteral(
         "INSERT INTO Prepaid (SerialNO1, MemberNo1, RechargeWay1, Times1, Amounts1, Points1, "
-        "Operator, QueryDate, datetimes1) VALUES (?, ?, ?, ?, ?, 0, 'admin', ?, ?)"));
+        "Operator, QueryDate, datetimes1, TillName) VALUES (?, ?, ?, ?, ?, 0, 'admin', ?, ?, ?)"));
     QStringList notes;
     for (const auto& package : Packages) {
         notes << QStringLiteral("充值%1元赠送%2次消费").arg(package[0] / 100).arg(package[1]);
@@ -313,13 +315,14 @@ Result<> SampleHistory::fillCountRecharges(const Shop& shop) const
     Timeline timeline(m_options.firstDay, days, m_options.countRecharges,
                       Dice(m_options.seed, Stream::RechargeTimes));
     Dice dice(m_options.seed, Stream::Recharges);
+    const QString till = Database::tillName(m_db);
     for (qint64 r = 0; r < m_options.countRecharges; ++r) {
         const QDateTime at = timeline.at(r);
         const int who = shop.countCards.at(dice.below(shop.countCards.size()));
         const int package = int(dice.below(std::size(Packages)));
         if (!run(insert, {DateTexts::timeStamp(at), shop.numbers.at(who), notes.at(package),
                           Packages[package][1], Packages[package][0],
-                          DateTexts::dateText(at.date()), DateTexts::dateTimeText(at)})) {
+                          DateTexts::dateText(at.date()), DateTexts::dateTimeText(at), till})) {
             return failed(QStringLiteral("Prepaid"), insert);
         }
     }
@@ -333,12 +336,12 @@ Result<qint64> SampleHistory::fillCountConsumptions(const Shop& shop) const
     QSqlQuery record(m_db);
     record.prepare(QStringLiteral(
         "INSERT INTO ConsumerTimeRecord (SerialNO, CardName1, MemberName, CardType, CTimes, "
-        "Operator1, QueryDate, AddDateTime) VALUES (?, ?, ?, ?, ?, 'admin', ?, ?)"));
+        "Operator1, QueryDate, AddDateTime, TillName) VALUES (?, ?, ?, ?, ?, 'admin', ?, ?, ?)"));
     QSqlQuery money(m_db);
     money.prepare(QStringLiteral(
         "INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, SumMoney, FavorableMoney, "
-        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime) "
-        "VALUES (?, '-', ?, 0, 0, ?, ?, ?, 0, ?, 'admin', ?, ?)"));
+        "PaidMoney, Points, CashPay, MCardPay, CreditCardPay, Cashier, QueryDate, AddDatetime, "
+        "TillName) VALUES (?, '-', ?, 0, 0, ?, ?, ?, 0, ?, 'admin', ?, ?, ?)"));
     const int days = int(m_options.firstDay.daysTo(lastDay())) + 1;
     Timeline timeline(m_options.firstDay, days, m_options.countConsumptions,
                       Dice(m_options.seed, Stream::UseTimes));
@@ -346,6 +349,7 @@ Result<qint64> SampleHistory::fillCountConsumptions(const Shop& shop) const
     const QString walkIn = QStringLiteral("非会员制");
     const QString counted = QStringLiteral("计次消费");
     const QString countCard = QStringLiteral("计次卡");
+    const QString till = Database::tillName(m_db);
     qint64 walkIns = 0;
     for (qint64 c = 0; c < m_options.countConsumptions; ++c) {
         const QDateTime at = timeline.at(c);
@@ -356,17 +360,18 @@ Result<qint64> SampleHistory::fillCountConsumptions(const Shop& shop) const
         if (dice.below(3) < 2) {
             const int who = shop.countCards.at(dice.below(shop.countCards.size()));
             if (!run(record, {serial, shop.numbers.at(who), shop.names.at(who), shop.types.at(who),
-                              uses, day, stamp})) {
+                              uses, day, stamp, till})) {
                 return failed(QStringLiteral("ConsumerTimeRecord"), record);
             }
             continue;
         }
         const qint64 due = uses * 100 * (10 + 5 * dice.below(5));
         const qint64 bank = dice.oneIn(3) ? due / 200 * 100 : 0;
-        if (!run(record, {serial, QStringLiteral("-"), walkIn, countCard, uses, day, stamp})) {
+        if (!run(record,
+                 {serial, QStringLiteral("-"), walkIn, countCard, uses, day, stamp, till})) {
             return failed(QStringLiteral("ConsumerTimeRecord"), record);
         }
-        if (!run(money, {serial, counted, due, uses, due - bank, bank, day, stamp})) {
+        if (!run(money, {serial, counted, due, uses, due - bank, bank, day, stamp, till})) {
             return failed(QStringLiteral("ConsumerRecord"), money);
         }
         ++walkIns;

@@ -106,6 +106,13 @@ QString SalarySheetService::caption(const SalaryMonth& month)
     return QStringLiteral(" ") + month.yearMonth() + QStringLiteral(" ");
 }
 
+bool SalarySheetService::clearTill(QSqlQuery& clear) const
+{
+    clear.prepare(QStringLiteral("DELETE FROM MonthlySalaryTemp WHERE TillName = ?"));
+    clear.addBindValue(Database::tillName(m_db));
+    return clear.exec();
+}
+
 Result<GridRows> SalarySheetService::select(const QString& sql, const QVariantList& values) const
 {
     QSqlQuery query(m_db);
@@ -124,8 +131,7 @@ Result<> SalarySheetService::clear() const
 {
     Transaction transaction(m_db);
     QSqlQuery clear(m_db);
-    if (!transaction.isActive() || !clear.exec(QStringLiteral("DELETE FROM MonthlySalaryTemp")) ||
-        !transaction.commit()) {
+    if (!transaction.isActive() || !clearTill(clear) || !transaction.commit()) {
         return failed(GenerateFailed, transaction.errorString().isEmpty()
                                           ? clear.lastError().text()
                                           : transaction.errorString());
@@ -144,7 +150,7 @@ Result<GridRows> SalarySheetService::generate(const SalaryMonth& month) const
             return failed(GenerateFailed, transaction.errorString());
         }
         QSqlQuery clear(m_db);
-        if (!clear.exec(QStringLiteral("DELETE FROM MonthlySalaryTemp"))) {
+        if (!clearTill(clear)) {
             return failed(GenerateFailed, clear.lastError().text());
         }
         QSqlQuery staff(m_db);
@@ -166,16 +172,19 @@ Result<GridRows> SalarySheetService::generate(const SalaryMonth& month) const
         // name: two employees of one name keep their own amounts.
         QSqlQuery insert(m_db);
         insert.prepare(QStringLiteral(
-            "INSERT INTO MonthlySalaryTemp (StaffName, YearMonth, Salary, Reward, Punish, Dates) "
-            "SELECT s.StaffName, ?, COALESCE(s.Salary, 0), "
+            "INSERT INTO MonthlySalaryTemp (StaffName, YearMonth, Salary, Reward, Punish, Dates, "
+            "TillName) "
+            "SELECT s.StaffName, CAST(? AS TEXT), COALESCE(s.Salary, 0), "
             "COALESCE(SUM(CASE WHEN r.Moneys > 0 THEN r.Moneys END), 0), "
-            "COALESCE(SUM(CASE WHEN r.Moneys < 0 THEN r.Moneys END), 0), ? "
+            "COALESCE(SUM(CASE WHEN r.Moneys < 0 THEN r.Moneys END), 0), CAST(? AS TEXT), "
+            "CAST(? AS TEXT) "
             "FROM StaffInfo s LEFT JOIN RewardsAndPunishmentList r "
             "ON r.SCode = s.StaffID AND r.SName = s.StaffName AND r.AddDate >= ? "
             "AND r.AddDate <= ? "
-            "WHERE s.Status = ? GROUP BY s.rowid ORDER BY s.rowid"));
+            "WHERE s.Status = ? GROUP BY s.rowid, s.StaffName, s.Salary ORDER BY s.rowid"));
         insert.addBindValue(month.yearMonth());
         insert.addBindValue(DateTexts::dateText(month.dated()));
+        insert.addBindValue(Database::tillName(m_db));
         insert.addBindValue(DateTexts::dateText(month.first()));
         insert.addBindValue(DateTexts::dateText(month.last()));
         insert.addBindValue(InService);
@@ -193,8 +202,8 @@ Result<GridRows> SalarySheetService::sheet() const
 {
     return select(QStringLiteral("SELECT ") + SheetFields +
                       QStringLiteral(", Salary + Reward + Punish AS SAM, Dates "
-                                     "FROM MonthlySalaryTemp ORDER BY rowid"),
-                  {});
+                                     "FROM MonthlySalaryTemp WHERE TillName = ? ORDER BY rowid"),
+                  {Database::tillName(m_db)});
 }
 
 Result<int> SalarySheetService::save(const QString& yearMonth) const
@@ -220,7 +229,8 @@ Result<int> SalarySheetService::save(const QString& yearMonth) const
     copy.prepare(QStringLiteral("INSERT INTO MonthlySalary (") + SheetFields +
                  QStringLiteral(", ActualPay, Dates) SELECT ") + SheetFields +
                  QStringLiteral(", Salary + Reward + Punish, Dates FROM MonthlySalaryTemp "
-                                "WHERE YearMonth = ? ORDER BY rowid"));
+                                "WHERE TillName = ? AND YearMonth = ? ORDER BY rowid"));
+    copy.addBindValue(Database::tillName(m_db));
     copy.addBindValue(yearMonth);
     if (!copy.exec()) {
         return failed(SaveFailed, copy.lastError().text());

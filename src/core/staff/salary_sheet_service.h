@@ -9,6 +9,8 @@
 #include "core/export/grid_footer.h"
 #include "core/export/grid_rows.h"
 
+class QSqlQuery;
+
 // A month of the salary sheet: its window runs from the first to the last
 // day inclusive, and its rows are dated on the 10th.
 struct SalaryMonth {
@@ -24,7 +26,9 @@ struct SalaryMonth {
 
 // "月薪核算" and "历史报表": each employee in service with the month's salary,
 // rewards and (negative) punishments, summed over the register rows of that
-// very employee (number and name), and the saved sheets of past months.
+// very employee (number and name), and the saved sheets of past months. The
+// sheet being computed is this till's own: tills sharing a server database
+// do not see or empty each other's.
 class SalarySheetService {
 public:
     enum class Field { Year, Month };
@@ -61,6 +65,9 @@ public:
 
 private:
     Result<GridRows> select(const QString& sql, const QVariantList& values) const;
+    // Empties this till's rows of the sheet being computed (each till
+    // computes its own).
+    bool clearTill(QSqlQuery& clear) const;
 
     QSqlDatabase m_db;
 };

@@ -262,8 +262,9 @@ Result<> StaffService::numberFree(const QString& number, const QString& exceptUi
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT 1 FROM StaffInfo WHERE StaffID = ? AND Status = ? AND UID IS NOT ? LIMIT 1"));
+    query.prepare(
+        QStringLiteral("SELECT 1 FROM StaffInfo WHERE StaffID = ? AND Status = ? AND UID IS "
+                       "DISTINCT FROM ? LIMIT 1"));
     query.addBindValue(number);
     query.addBindValue(InService);
     query.addBindValue(exceptUid);

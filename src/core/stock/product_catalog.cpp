@@ -55,42 +55,35 @@ QString asciiUpper(const QString& text)
 
 }  // namespace
 
-ProductCatalog::ProductCatalog(QSqlDatabase db)
-    : m_db(std::move(db)), m_byBarcode(m_db), m_byCode(m_db)
-{
-}
+ProductCatalog::ProductCatalog(QSqlDatabase db) : m_db(std::move(db)) {}
 
 bool ProductCatalog::isAllTypes(const QString& type)
 {
     return type.isEmpty() || type == QStringView(AllProductTypes);
 }
 
-Result<Product> ProductCatalog::single(QSqlQuery& query, const char* column,
+Result<Product> ProductCatalog::single(KeptQuery& kept, const char* column,
                                        const QString& value) const
 {
     if (value.isEmpty()) {
         return Refusal::notFound();
     }
-    if (query.lastQuery().isEmpty()) {
-        query.setForwardOnly(true);
-        if (!query.prepare(ProductColumns + QLatin1StringView(" WHERE ") +
-                           QLatin1StringView(column) + QLatin1StringView(" = ?"))) {
-            const Refusal refusal = productsUnread(query);
-            query = QSqlQuery(m_db);  // prepared afresh next time
-            return refusal;
-        }
+    QString error;
+    QSqlQuery* query = kept.on(m_db,
+                               ProductColumns + QLatin1StringView(" WHERE ") +
+                                   QLatin1StringView(column) + QLatin1StringView(" = ?"),
+                               &error);
+    if (query == nullptr) {
+        return Refusal::error(QStringLiteral("商品信息读取失败：%1").arg(error));
     }
-    query.addBindValue(value);
-    if (!query.exec()) {
-        // Also after the connection was reopened: prepared afresh next time.
-        const Refusal refusal = productsUnread(query);
-        query = QSqlQuery(m_db);
-        return refusal;
+    query->addBindValue(value);
+    if (!query->exec()) {
+        return productsUnread(*query);
     }
     Result<Product> found =
-        query.next() ? Result<Product>(productAt(query)) : Result<Product>(Refusal::notFound());
+        query->next() ? Result<Product>(productAt(*query)) : Result<Product>(Refusal::notFound());
     // Reset now: a statement left open would hold its read of the file.
-    query.finish();
+    query->finish();
     return found;
 }
 

@@ -9,6 +9,7 @@
 #include "core/common/decimal.h"
 #include "core/common/result.h"
 #include "core/stock/make_tree.h"
+#include "core/store/kept_query.h"
 
 // One row of ProductInfo, money in yuan.
 struct Product {
@@ -70,9 +71,9 @@ public:
     static bool isAllTypes(const QString& type);
 
 private:
-    Result<Product> single(QSqlQuery& query, const char* column, const QString& value) const;
+    Result<Product> single(KeptQuery& kept, const char* column, const QString& value) const;
 
     QSqlDatabase m_db;
-    mutable QSqlQuery m_byBarcode;
-    mutable QSqlQuery m_byCode;
+    mutable KeptQuery m_byBarcode;
+    mutable KeptQuery m_byCode;
 };

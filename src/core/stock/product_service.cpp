@@ -126,9 +126,9 @@ Result<ProductService::Checked> ProductService::checkFields(const ProductInput& 
 Result<bool> ProductService::barcodeTaken(const QString& barcode, const QString& exceptCode) const
 {
     QSqlQuery query(m_db);
-    // IS NOT: no code to except (null) excepts nothing.
-    query.prepare(
-        QStringLiteral("SELECT 1 FROM ProductInfo WHERE Barcode = ? AND ProCode IS NOT ?"));
+    // IS DISTINCT FROM: no code to except (null) excepts nothing.
+    query.prepare(QStringLiteral(
+        "SELECT 1 FROM ProductInfo WHERE Barcode = ? AND ProCode IS DISTINCT FROM ?"));
     query.addBindValue(barcode);
     query.addBindValue(exceptCode);
     if (!query.exec()) {

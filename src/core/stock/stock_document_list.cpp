@@ -25,6 +25,19 @@ QString word(Kind kind, const char* in, const char* out, const char* back)
     return QString::fromUtf8(in);
 }
 
+// Only a–z: SQLite's UPPER() leaves every other letter alone, and the
+// pattern must be changed exactly as the column is.
+QString asciiUpper(const QString& text)
+{
+    QString upper = text;
+    for (QChar& c : upper) {
+        if (c >= u'a' && c <= u'z') {
+            c = QChar(c.unicode() - u'a' + u'A');
+        }
+    }
+    return upper;
+}
+
 }  // namespace
 
 StockDocumentList::StockDocumentList(QSqlDatabase db) : m_db(std::move(db)) {}
@@ -85,8 +98,10 @@ Result<GridRows> StockDocumentList::documents(Kind id, const Query& filter) cons
     QStringList conditions;
     QVariantList values;
     if (!filter.code.isEmpty()) {
-        conditions << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(kind.codeColumn);
-        values << LikePattern::contains(filter.code);
+        // UPPER on both sides: codes match whatever the letter case, as
+        // SQLite's LIKE does and PostgreSQL's does not.
+        conditions << QStringLiteral("UPPER(%1) LIKE ? ESCAPE '\\'").arg(kind.codeColumn);
+        values << LikePattern::contains(asciiUpper(filter.code));
     }
     if (filter.from && filter.to) {
         conditions << QStringLiteral("%1 BETWEEN ? AND ?").arg(kind.dateColumn);

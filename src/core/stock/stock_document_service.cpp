@@ -1,5 +1,6 @@
 #include "core/stock/stock_document_service.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -489,27 +490,43 @@ Result<> StockDocumentService::deleteLine(StockDocumentKind::Id id, const QStrin
 Result<> StockDocumentService::moveStock(const StockDocumentKind& kind, const QString& code,
                                          int sign, Decimal* total, const QString& failure)
 {
-    QSqlQuery lines(m_db);
-    lines.setForwardOnly(true);
-    lines.prepare(QStringLiteral("SELECT ProCode, Inventory, Cost FROM %1 WHERE %2 = ? "
-                                 "ORDER BY rowid")
-                      .arg(kind.lineTable, kind.codeColumn));
-    lines.addBindValue(code);
-    if (!lines.exec()) {
-        return Refusal::error(failure);
+    struct Line {
+        QVariant proCode;
+        qint64 quantity = 0;
+        qint64 costFen = 0;
+    };
+    // All lines are read before the first move: on a server connection a
+    // statement run while a forward-only read is open ends that read.
+    QList<Line> lines;
+    {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT ProCode, Inventory, Cost FROM %1 WHERE %2 = ? "
+                                     "ORDER BY rowid")
+                          .arg(kind.lineTable, kind.codeColumn));
+        query.addBindValue(code);
+        if (!query.exec()) {
+            return Refusal::error(failure);
+        }
+        while (query.next()) {
+            lines.append(
+                {query.value(0), query.value(1).toLongLong(), query.value(2).toLongLong()});
+        }
+        if (query.lastError().isValid()) {
+            return Refusal::error(failure);
+        }
     }
     const ColumnMove stock(m_db, QStringLiteral("ProductInfo"), QStringLiteral("Inventory"),
                            QStringLiteral("ProCode"));
     // The total in whole fen (quantities are whole), turned into yuan once.
     qint64 totalFen = 0;
-    while (lines.next()) {
-        const qint64 quantity = lines.value(1).toLongLong();
+    for (const Line& line : std::as_const(lines)) {
         qint64 lineFen = 0;
-        if (__builtin_mul_overflow(quantity, lines.value(2).toLongLong(), &lineFen) ||
+        if (__builtin_mul_overflow(line.quantity, line.costFen, &lineFen) ||
             __builtin_add_overflow(totalFen, lineFen, &totalFen)) {
             return Refusal::error(failure);
         }
-        const Result<> moved = stock.add(lines.value(0), sign * kind.stockSign * quantity);
+        const Result<> moved = stock.add(line.proCode, sign * kind.stockSign * line.quantity);
         if (moved.isNotFound()) {
             return Refusal::refused(QStringLiteral("无法找到商品!"), Refusal::NoField,
                                     Refusal::Untimed);

@@ -38,7 +38,7 @@ Result<QStringList> StockPickLists::modes(StockDocumentKind::Id kind) const
 Result<QStringList> StockPickLists::buyers() const
 {
     Result<QStringList> staff = column(QStringLiteral(
-        "SELECT StaffName FROM StaffInfo WHERE IFNULL(StaffName, '') <> '' ORDER BY rowid"));
+        "SELECT StaffName FROM StaffInfo WHERE COALESCE(StaffName, '') <> '' ORDER BY rowid"));
     if (!staff) {
         return staff;
     }
@@ -48,5 +48,5 @@ Result<QStringList> StockPickLists::buyers() const
 Result<QStringList> StockPickLists::suppliers() const
 {
     return column(QStringLiteral(
-        "SELECT VendorName FROM Suppliers WHERE IFNULL(VendorName, '') <> '' ORDER BY rowid"));
+        "SELECT VendorName FROM Suppliers WHERE COALESCE(VendorName, '') <> '' ORDER BY rowid"));
 }

@@ -18,24 +18,28 @@ ColumnMove::ColumnMove(QSqlDatabase db, QString table, QString column, QString k
     : m_db(std::move(db)),
       m_table(std::move(table)),
       m_column(std::move(column)),
-      m_keyColumn(std::move(keyColumn)),
-      m_add(m_db),
-      m_take(m_db)
+      m_keyColumn(std::move(keyColumn))
 {
     Q_ASSERT(isName(m_table) && isName(m_column) && isName(m_keyColumn));
 }
 
 Result<> ColumnMove::add(const QVariant& key, qint64 amount) const
 {
-    QSqlQuery& query =
-        prepared(m_add, QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ?")
-                            .arg(m_table, m_column, m_keyColumn));
-    query.addBindValue(amount);
-    query.addBindValue(key);
-    if (!query.exec()) {
-        return Refusal::error(query.lastError().text());
+    QString error;
+    QSqlQuery* query =
+        m_add.on(m_db,
+                 QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + ? WHERE %3 = ?")
+                     .arg(m_table, m_column, m_keyColumn),
+                 &error);
+    if (query == nullptr) {
+        return Refusal::error(error);
     }
-    if (query.numRowsAffected() == 0) {
+    query->addBindValue(amount);
+    query->addBindValue(key);
+    if (!query->exec()) {
+        return Refusal::error(query->lastError().text());
+    }
+    if (query->numRowsAffected() == 0) {
         return Refusal::notFound();
     }
     return {};
@@ -47,24 +51,22 @@ Result<> ColumnMove::take(const QVariant& key, qint64 amount, Refusal shortfall)
         return Refusal::error(
             QStringLiteral("%1.%2 的扣减数 %3 为负数").arg(m_table, m_column).arg(amount));
     }
-    QSqlQuery& query =
-        prepared(m_take, QStringLiteral("UPDATE %1 SET %2 = %2 - ? WHERE %3 = ? AND %2 >= ?")
-                             .arg(m_table, m_column, m_keyColumn));
-    query.addBindValue(amount);
-    query.addBindValue(key);
-    query.addBindValue(amount);
-    if (!query.exec()) {
-        return Refusal::error(query.lastError().text());
+    QString error;
+    QSqlQuery* query =
+        m_take.on(m_db,
+                  QStringLiteral("UPDATE %1 SET %2 = %2 - ? WHERE %3 = ? AND %2 >= ?")
+                      .arg(m_table, m_column, m_keyColumn),
+                  &error);
+    if (query == nullptr) {
+        return Refusal::error(error);
     }
-    return affected(key, query.numRowsAffected(), std::move(shortfall));
-}
-
-QSqlQuery& ColumnMove::prepared(QSqlQuery& query, const QString& sql) const
-{
-    if (query.lastQuery() != sql) {
-        query.prepare(sql);
+    query->addBindValue(amount);
+    query->addBindValue(key);
+    query->addBindValue(amount);
+    if (!query->exec()) {
+        return Refusal::error(query->lastError().text());
     }
-    return query;
+    return affected(key, query->numRowsAffected(), std::move(shortfall));
 }
 
 Result<> ColumnMove::affected(const QVariant& key, int rows, Refusal shortfall) const

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "core/common/result.h"
+#include "core/store/kept_query.h"
 
 // A move of one INTEGER column of one row (a balance in fen, points, counts,
 // stock) relative to what is stored, with its guard in the statement:
@@ -26,14 +27,13 @@ public:
 
 private:
     Result<> affected(const QVariant& key, int rows, Refusal shortfall) const;
-    // The statement, prepared on first use and kept: a document's audit
-    // moves hundreds of rows through one object.
-    QSqlQuery& prepared(QSqlQuery& query, const QString& sql) const;
 
     QSqlDatabase m_db;
     QString m_table;
     QString m_column;
     QString m_keyColumn;
-    mutable QSqlQuery m_add;
-    mutable QSqlQuery m_take;
+    // Prepared on first use and kept: a document's audit moves hundreds of
+    // rows through one object.
+    mutable KeptQuery m_add;
+    mutable KeptQuery m_take;
 };

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "core/store/kept_query.h"
 #include "core/store/migration_step.h"
 #include "core/store/seed_rows.h"
 #include "core/store/sql_engine.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr char DepthProperty[] = "corvantisTransactionDepth";
 constexpr char FailedProperty[] = "corvantisTransactionFailed";
 constexpr char TillProperty[] = "corvantisTillName";
+constexpr char SessionProperty[] = "corvantisSessionNumber";
 
 // The key of the shop's write lock on PostgreSQL (any fixed number: every
 // till of the shop takes the same one).
@@ -199,10 +201,18 @@ void Database::setTillName(const QString& name)
     }
 }
 
-QString Database::tillName(const QSqlDatabase& db)
+int Database::sessionNumber(const QSqlDatabase& db)
 {
     const QSqlDriver* driver = db.driver();
-    return driver != nullptr ? driver->property(TillProperty).toString() : QString();
+    return driver != nullptr ? driver->property(SessionProperty).toInt() : 0;
+}
+
+QString Database::tillName(const QSqlDatabase& db)
+{
+    // Never a null text: bound as NULL it would miss the NOT NULL '' rows.
+    const QSqlDriver* driver = db.driver();
+    const QString name = driver != nullptr ? driver->property(TillProperty).toString() : QString();
+    return name.isNull() ? QStringLiteral("") : name;
 }
 
 void Database::close()
@@ -210,6 +220,7 @@ void Database::close()
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            KeptQuery::freeStale(db);
             db.close();
         }
         QSqlDatabase::removeDatabase(m_connectionName);
@@ -271,6 +282,24 @@ int Database::schemaVersion() const
     return query.value(0).toInt();
 }
 
+bool Database::advanceIdentities(QSqlDatabase db, QString* error)
+{
+    if (!SqlDialect::isPostgres(db)) {
+        return true;
+    }
+    return execute(
+        db,
+        QStringLiteral("DO $$ DECLARE c record; BEGIN "
+                       "FOR c IN SELECT table_name, column_name FROM information_schema.columns "
+                       "WHERE table_schema = current_schema() AND is_identity = 'YES' LOOP "
+                       "EXECUTE format('SELECT setval(s, GREATEST(COALESCE(MAX(%1$I), 0) + 1, "
+                       "COALESCE(pg_sequence_last_value(s) + 1, 1)), false) FROM %2$I, "
+                       "pg_get_serial_sequence(%3$L, %4$L) AS s GROUP BY s', "
+                       "c.column_name, c.table_name, c.table_name, c.column_name); "
+                       "END LOOP; END $$"),
+        error);
+}
+
 bool Database::migrate(const QList<MigrationStep>& steps)
 {
     QSqlDatabase db = connection();
@@ -306,6 +335,10 @@ bool Database::migrate(const QList<MigrationStep>& steps)
             }
         }
         if (step.addRows != nullptr && !step.addRows(db, &m_error)) {
+            return false;
+        }
+        // Seed rows come with their own IDs.
+        if (step.addRows != nullptr && !advanceIdentities(db, &m_error)) {
             return false;
         }
         query.prepare(QStringLiteral("UPDATE SchemaVersion SET Version = ?"));
@@ -389,9 +422,15 @@ bool Database::backupTo(const QString& targetFile)
 bool Database::check()
 {
     QSqlQuery query(connection());
-    // The server keeps its own files whole; what is asked of it is an answer.
+    // The server keeps its own files whole; what is asked of it is that the
+    // tables every till needs are there.
     const QString integrity =
-        isServer() ? QStringLiteral("SELECT 'ok'") : QStringLiteral("PRAGMA integrity_check");
+        isServer() ? QStringLiteral(
+                         "SELECT CASE WHEN COUNT(*) = 4 THEN 'ok' ELSE 'tables missing' END "
+                         "FROM information_schema.tables WHERE table_schema = current_schema() "
+                         "AND table_name IN ('schemaversion', 'installationtag', 'customerinfo', "
+                         "'admininfo')")
+                   : QStringLiteral("PRAGMA integrity_check");
     if (!query.exec(integrity)) {
         m_error = query.lastError().text();
         return false;
@@ -418,7 +457,11 @@ bool Database::check()
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
     QSqlDriver* driver = m_db.driver();
-    if (driver == nullptr || !m_db.isOpen()) {
+    // A server connection the driver gave up on (lost in an earlier
+    // operation) is opened again in begin(); one the program closed is not.
+    const bool lost = !m_db.isOpen() && m_db.driverName() == QLatin1String("QPSQL") &&
+                      QSqlDatabase::contains(m_db.connectionName());
+    if (driver == nullptr || (!m_db.isOpen() && !lost)) {
         m_error = QStringLiteral("数据库未打开");
         return;
     }
@@ -447,26 +490,30 @@ bool Transaction::begin()
                execute(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(WriteLockKey),
                        &m_error);
     };
-    if (beginLocked()) {
+    if (m_db.isOpen() && beginLocked()) {
         return true;
     }
     // A server restarted or a network cut since the last operation: open
     // the connection again once; the operation then runs as if nothing
-    // happened, or fails with its own message.
-    QString ignored;
-    execute(m_db, QStringLiteral("ROLLBACK"), &ignored);
-    QSqlQuery alive(m_db);
-    if (alive.exec(QStringLiteral("SELECT 1"))) {
-        return false;
+    // happened, or fails with its own message. The driver closes a
+    // connection it finds lost.
+    if (m_db.isOpen()) {
+        QString ignored;
+        execute(m_db, QStringLiteral("ROLLBACK"), &ignored);
+        QSqlQuery alive(m_db);
+        if (alive.exec(QStringLiteral("SELECT 1"))) {
+            return false;
+        }
     }
-    alive.finish();
     const QVariant till = m_db.driver()->property(TillProperty);
+    const int session = m_db.driver()->property(SessionProperty).toInt();
     m_db.close();
     if (!m_db.open() || !startServerSession(m_db, &m_error)) {
         m_error = m_db.lastError().text().isEmpty() ? m_error : m_db.lastError().text();
         return false;
     }
     m_db.driver()->setProperty(TillProperty, till);
+    m_db.driver()->setProperty(SessionProperty, session + 1);
     return beginLocked();
 }
 
@@ -499,14 +546,16 @@ bool Transaction::commit()
         m_error = QStringLiteral("操作中的一步失败, 全部撤销");
         QString ignored;
         execute(m_db, QStringLiteral("ROLLBACK"), &ignored);
+        KeptQuery::freeStale(m_db);
         return false;
     }
-    if (!execute(m_db, QStringLiteral("COMMIT"), &m_error)) {
+    const bool committed = execute(m_db, QStringLiteral("COMMIT"), &m_error);
+    if (!committed) {
         QString ignored;
         execute(m_db, QStringLiteral("ROLLBACK"), &ignored);
-        return false;
     }
-    return true;
+    KeptQuery::freeStale(m_db);
+    return committed;
 }
 
 void Transaction::rollback()
@@ -520,4 +569,5 @@ void Transaction::rollback()
         return;
     }
     execute(m_db, QStringLiteral("ROLLBACK"), &m_error);
+    KeptQuery::freeStale(m_db);
 }

@@ -39,6 +39,9 @@ public:
     // basket is kept per till. Empty on a single till (SQLite).
     void setTillName(const QString& name);
     static QString tillName(const QSqlDatabase& db);
+    // Counts the times the connection was opened again after it was lost:
+    // statements prepared before are gone from the server (KeptQuery).
+    static int sessionNumber(const QSqlDatabase& db);
 
     // Not empty when the file could not be put in WAL mode (a network share,
     // for one): the program works, but the operator is told once.
@@ -50,6 +53,11 @@ public:
     // Brings the schema up to the last of the steps; each step runs in one
     // transaction with its version row, so a failed step leaves nothing.
     bool migrate(const QList<MigrationStep>& steps);
+
+    // On PostgreSQL: every identity column (the ID keys, each table's rowid)
+    // numbers on past the rows that hold explicit values (seed rows, copied
+    // rows); never back below a number already given. Nothing on SQLite.
+    static bool advanceIdentities(QSqlDatabase db, QString* error);
 
     // The installation tag SDID: 32 upper-case hex digits, made with the
     // database. Empty, with errorString(), when it cannot be read or made.

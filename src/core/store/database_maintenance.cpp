@@ -181,15 +181,24 @@ Result<QString> DatabaseMaintenance::compact()
     if (Result<> allowed = m_rights.require(RightCaption); !allowed) {
         return allowed.refusal();
     }
-    // VACUUM rebuilds the file inside one transaction of its own: a failure
-    // halfway leaves the file as it was.
     QSqlQuery query(m_database.connection());
-    if (!query.exec(QStringLiteral("VACUUM"))) {
-        return failure(CompactFailedMessage, query.lastError().text());
+    if (m_database.isServer()) {
+        // The server frees dead rows and renews the planner's figures while
+        // the tills go on; like VACUUM on SQLite it refuses to run inside a
+        // transaction.
+        if (!query.exec(QStringLiteral("VACUUM (ANALYZE)"))) {
+            return failure(CompactFailedMessage, query.lastError().text());
+        }
+    } else {
+        // VACUUM rebuilds the file inside one transaction of its own: a
+        // failure halfway leaves the file as it was.
+        if (!query.exec(QStringLiteral("VACUUM"))) {
+            return failure(CompactFailedMessage, query.lastError().text());
+        }
+        // In WAL mode the rebuilt pages reach the file at the checkpoint; a
+        // busy reader only delays that, the data is safe in the log either way.
+        query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
-    // In WAL mode the rebuilt pages reach the file at the checkpoint; a busy
-    // reader only delays that, the data is safe in the log either way.
-    query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     query.finish();
     if (!m_database.check()) {
         return failure(CompactFailedMessage, m_database.errorString());

@@ -94,10 +94,12 @@ public:
     // file untouched, unless a copy of the file is a database of this system
     // (schema version present and not newer, integrity check ok). On success
     // the database is open again on the restored file; a failure after the
-    // live connection closed reopens the old file.
+    // live connection closed reopens the old file. On a server the backup is
+    // a pg_dump archive, read whole before anything changes, and put in
+    // place in one transaction: a failure leaves the live database as it was.
     Result<RestoreOutcome> restore(const QString& sourceFile);
 
-    // VACUUM in place, then the integrity check.
+    // VACUUM in place (with ANALYZE on a server), then the integrity check.
     Result<QString> compact();
 
     // The checks an operation makes before it writes, for a screen to run
@@ -115,6 +117,9 @@ public:
     Result<ClearOutcome> clearMember(const QString& memberNo);
 
 private:
+    // The same on a server: the chosen pg_dump archive replaces every table
+    // of the live database in one transaction.
+    Result<RestoreOutcome> restoreServer(const QString& sourceFile);
     Result<ClearOutcome> clearTables(const QList<ClearedTable>& tables, const QVariantList& values,
                                      const QString& condition);
 

@@ -50,6 +50,7 @@ private slots:
 };
 
 // The command lays in a whole installation, so the program can start there.
+// An empty folder names no server: it gets the file on either test engine.
 void TestCardCommand::emptyFolderGetsItsDatabase()
 {
     QTemporaryDir dir;

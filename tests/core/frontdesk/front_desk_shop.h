@@ -6,7 +6,24 @@
 #include <QTest>
 
 #include "core/frontdesk/basket.h"
+#include "core/store/database.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
+
+// Another till of the shop in `home`: a connection of its own to the same
+// database, with the till name `name`.
+inline bool openOtherTill(TempInstallation& home, Database& till, const QString& name)
+{
+    const Database& first = home.context().database();
+    const bool opened =
+        first.isServer() ? till.openServer(first.connInfo()) : till.open(first.filePath());
+    if (!opened) {
+        qWarning() << till.errorString();
+        return false;
+    }
+    till.setTillName(name);
+    return true;
+}
 
 // A shop for the front desk's tests, on 2014/05/12 09:30:00:
 //   M1 张三 储值/折扣卡, 100 yuan, 5 points, discount 0.85, phone 13800000000
@@ -66,13 +83,17 @@ public:
         return true;
     }
 
-    // An aborting trigger, the cheapest failure between two statements.
-    bool failOn(const QString& event)
+    // The store refusing `event` ("INSERT", "UPDATE OF Balance", ...) on
+    // `table`, for the rows where `condition` holds: the cheapest failure
+    // between two statements.
+    bool failOn(const QString& event, const QString& table, const QString& condition = {})
     {
-        return exec(QStringLiteral("CREATE TRIGGER fail %1 BEGIN SELECT RAISE(ABORT, 'fail'); END")
-                        .arg(event));
+        m_failing = table;
+        return injectFailure(home.db(), QStringLiteral("fail"), event, table, condition);
     }
-    bool stopFailing() { return exec(QStringLiteral("DROP TRIGGER fail")); }
+    bool stopFailing() { return removeFailure(home.db(), QStringLiteral("fail"), m_failing); }
+
+    bool openTill(Database& till, const QString& name) { return openOtherTill(home, till, name); }
 
     qint64 rows(const QString& table)
     {
@@ -103,10 +124,15 @@ public:
     }
 
     // The till's basket filled as the cashier does: barcode, then the
-    // quantity dialog. Items are "BARCODE=QTY".
+    // quantity dialog. Items are "BARCODE=QTY". Another till's connection
+    // fills that till's basket.
     bool fillBasket(const QStringList& items, bool memberMode)
     {
-        Basket basket(home.db());
+        return fillBasket(home.db(), items, memberMode);
+    }
+    static bool fillBasket(const QSqlDatabase& till, const QStringList& items, bool memberMode)
+    {
+        Basket basket(till);
         for (const QString& item : items) {
             const QStringList parts = item.split(u'=');
             const Result<QuantityPrompt> prompt =
@@ -120,4 +146,5 @@ public:
 
 private:
     bool m_valid = false;
+    QString m_failing;
 };

@@ -9,6 +9,20 @@ namespace {
 
 using Field = Basket::Field;
 
+// A basket as "CODE=QTY ..." in its order.
+QString contentOf(const Basket& basket)
+{
+    const Result<QList<BasketLine>> lines = basket.lines();
+    if (!lines) {
+        return u"<error>"_s;
+    }
+    QStringList items;
+    for (const BasketLine& line : *lines) {
+        items << line.code + u'=' + QString::number(line.quantity);
+    }
+    return items.join(u' ');
+}
+
 }  // namespace
 
 class TestBasket : public QObject {
@@ -159,11 +173,47 @@ private slots:
         Basket basket(shop.db());
         const Result<QuantityPrompt> prompt = basket.promptForBarcode(u"111"_s, true, false);
         QVERIFY(prompt);
-        QVERIFY(shop.failOn(u"BEFORE INSERT ON ConsumerTempTable"_s));
+        QVERIFY(shop.failOn(u"INSERT"_s, u"ConsumerTempTable"_s));
         const Result<> added = basket.confirm(*prompt, u"1"_s);
         QVERIFY(added.isError());
         QCOMPARE(added.refusal().message, u"对不起, 添加失败!"_s);
         QCOMPARE(shop.rows(u"ConsumerTempTable"_s), 0);
+    }
+
+    // Two tills on one database: each reads, adds, edits, removes and
+    // clears only its own basket, and may hold a product the other holds.
+    void tillsKeepTheirOwnBaskets()
+    {
+        FrontDeskShop shop;
+        Database second(u"tst-basket-second-till"_s);
+        QVERIFY(shop.openTill(second, u"二号收银台"_s));
+        Basket first(shop.db());
+        Basket other(second.connection());
+
+        QVERIFY(shop.fillBasket({u"111=2"_s, u"222=1"_s}, true));
+        QVERIFY(!other.contains(u"P1"_s));
+        QVERIFY(FrontDeskShop::fillBasket(second.connection(), {u"111=3"_s, u"222=4"_s}, true));
+        QCOMPARE(contentOf(first), u"P1=2 P2=1"_s);
+        QCOMPARE(contentOf(other), u"P1=3 P2=4"_s);
+        QCOMPARE(shop.rows(u"ConsumerTempTable"_s), 4);
+
+        const Result<QList<BasketLine>> lines = other.lines();
+        QVERIFY(lines);
+        const Result<QuantityPrompt> edit = other.promptForLine(lines->at(0), false);
+        QVERIFY(edit);
+        QVERIFY(other.confirm(*edit, u"5"_s));
+        QCOMPARE(contentOf(first), u"P1=2 P2=1"_s);
+        QCOMPARE(contentOf(other), u"P1=5 P2=4"_s);
+
+        QVERIFY(first.remove(u"P1"_s));
+        QCOMPARE(contentOf(first), u"P2=1"_s);
+        QCOMPARE(contentOf(other), u"P1=5 P2=4"_s);
+        // P1 is free again at the first till although the second holds it.
+        QVERIFY(first.promptForBarcode(u"111"_s, true, false));
+
+        QVERIFY(other.clear());
+        QCOMPARE(contentOf(other), QString());
+        QCOMPARE(contentOf(first), u"P2=1"_s);
     }
 
     void totalRoundsHalfEven()

@@ -363,25 +363,50 @@ private slots:
         QCOMPARE(shop.rows(u"ConsumerRecordList"_s), 1);
     }
 
+    // Two tills on one database: settling reads and empties the settling
+    // till's basket only, and its record carries that till's name.
+    void tillSettlesItsOwnBasket()
+    {
+        FrontDeskShop shop;
+        Database second(u"tst-checkout-second-till"_s);
+        QVERIFY(shop.openTill(second, u"二号收银台"_s));
+        QVERIFY(shop.fillBasket({u"111=1"_s}, false));
+        QVERIFY(FrontDeskShop::fillBasket(second.connection(), {u"222=2"_s}, false));
+
+        CheckoutService checkout(second.connection(), shop.home.clock(), u"admin"_s,
+                                 TenYuanTwoPoints);
+        const Result<SaleOutcome> sale =
+            checkout.settle({QString(), u"10"_s, u"0"_s, u"10"_s, std::nullopt, std::nullopt});
+        QVERIFY(sale);
+        QCOMPARE(sale->lines.size(), 1);
+        QCOMPARE(sale->lines.at(0).code, u"P2"_s);
+        QCOMPARE(shop.home.scalar(u"SELECT ProCode FROM ConsumerRecordList"_s).toString(), u"P2"_s);
+        QCOMPARE(shop.home.scalar(u"SELECT TillName FROM ConsumerRecord"_s).toString(),
+                 u"二号收银台"_s);
+        QCOMPARE(shop.home.scalar(u"SELECT ProCode FROM ConsumerTempTable"_s).toString(), u"P1"_s);
+        QCOMPARE(shop.rows(u"ConsumerTempTable"_s), 1);
+    }
+
     void failureInTheMiddleWritesNothing_data()
     {
-        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("failure");  // event, table, condition
         QTest::addColumn<bool>("split");
-        const QStringList events{
-            u"BEFORE UPDATE OF Balance ON CustomerInfo"_s,
-            u"BEFORE UPDATE OF Points1 ON CustomerInfo"_s,
-            u"BEFORE INSERT ON ConsumerRecord"_s,
-            u"BEFORE INSERT ON ConsumerRecordList WHEN NEW.ProCode = 'P2'"_s,
-            u"BEFORE DELETE ON ConsumerTempTable"_s,
+        const QList<QStringList> failures{
+            {u"UPDATE OF Balance"_s, u"CustomerInfo"_s},
+            {u"UPDATE OF Points1"_s, u"CustomerInfo"_s},
+            {u"INSERT"_s, u"ConsumerRecord"_s},
+            {u"INSERT"_s, u"ConsumerRecordList"_s, u"NEW.ProCode = 'P2'"_s},
+            {u"DELETE"_s, u"ConsumerTempTable"_s},
         };
-        for (const QString& event : events) {
-            QTest::addRow("direct: %s", qPrintable(event)) << event << false;
-            QTest::addRow("change window: %s", qPrintable(event)) << event << true;
+        for (const QStringList& failure : failures) {
+            const QString name = failure.join(u' ');
+            QTest::addRow("direct: %s", qPrintable(name)) << failure << false;
+            QTest::addRow("change window: %s", qPrintable(name)) << failure << true;
         }
     }
     void failureInTheMiddleWritesNothing()
     {
-        QFETCH(QString, event);
+        QFETCH(QStringList, failure);
         QFETCH(bool, split);
         FrontDeskShop shop;
         QVERIFY(shop.fillBasket({u"111=3"_s, u"222=1"_s}, true));
@@ -391,7 +416,7 @@ private slots:
             QVERIFY(request.payment);
         }
         const QString before = shop.fingerprint();
-        QVERIFY(shop.failOn(event));
+        QVERIFY(shop.failOn(failure.at(0), failure.at(1), failure.value(2)));
         CheckoutService checkout(shop.db(), shop.home.clock(), u"admin"_s, TenYuanTwoPoints);
         const Result<SaleOutcome> sale = checkout.settle(request);
         QVERIFY(sale.isError());

@@ -216,25 +216,50 @@ private slots:
         QCOMPARE(receipt.cash, cash);
     }
 
+    // A money row left without its count record holds the serial the
+    // allocator takes from the count records: the store refuses the second
+    // row, and the whole consumption with it.
+    void serialTakenInTheStore()
+    {
+        FrontDeskShop shop;
+        QVERIFY(shop.exec(
+            u"INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, PaidMoney, "
+            "AddDatetime) VALUES ('TCP20140512093000', '-', '计次消费', 1200, '20140512093000')"_s));
+        const QString before = shop.fingerprint();
+        CountConsumptionService service = serviceOf(shop);
+        const WalkInConsumptionRequest request{u"1"_s, u"12"_s, u"12"_s, u"0"_s};
+        const Result<CountConsumptionOutcome> done = service.consumeWalkIn(request);
+        QVERIFY(done.isError());
+        QCOMPARE(done.refusal().message, u"对不起! 消费失败!"_s);
+        QCOMPARE(shop.fingerprint(), before);
+
+        QVERIFY(shop.exec(u"DELETE FROM ConsumerRecord"_s));
+        const Result<CountConsumptionOutcome> again = service.consumeWalkIn(request);
+        QVERIFY(again);
+        QCOMPARE(again->serial, u"20140512093000"_s);
+    }
+
     void failureInTheMiddleWritesNothing_data()
     {
         QTest::addColumn<bool>("member");
         QTest::addColumn<QString>("event");
-        QTest::newRow("member: the count") << true << u"BEFORE UPDATE OF Budget1 ON CustomerInfo"_s;
+        QTest::addColumn<QString>("table");
+        QTest::newRow("member: the count") << true << u"UPDATE OF Budget1"_s << u"CustomerInfo"_s;
         QTest::newRow("member: the record, after the count")
-            << true << u"BEFORE INSERT ON ConsumerTimeRecord"_s;
+            << true << u"INSERT"_s << u"ConsumerTimeRecord"_s;
         QTest::newRow("walk-in: the count record")
-            << false << u"BEFORE INSERT ON ConsumerTimeRecord"_s;
+            << false << u"INSERT"_s << u"ConsumerTimeRecord"_s;
         QTest::newRow("walk-in: the money record, after the count record")
-            << false << u"BEFORE INSERT ON ConsumerRecord"_s;
+            << false << u"INSERT"_s << u"ConsumerRecord"_s;
     }
     void failureInTheMiddleWritesNothing()
     {
         QFETCH(bool, member);
         QFETCH(QString, event);
+        QFETCH(QString, table);
         FrontDeskShop shop;
         const QString before = shop.fingerprint();
-        QVERIFY(shop.failOn(event));
+        QVERIFY(shop.failOn(event, table));
         CountConsumptionService service = serviceOf(shop);
         const auto consume = [&] {
             return member ? service.consumeMember({u"C1"_s, u"2"_s})

@@ -3,6 +3,7 @@
 
 #include "core/frontdesk/serial_allocator.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,14 +66,45 @@ private slots:
         QFETCH(QString, table);
         TempInstallation home;
         QSqlQuery plan(home.db());
-        QVERIFY(plan.exec(
-            u"EXPLAIN QUERY PLAN SELECT 1 FROM %1 WHERE SerialNO = 'CP20140512093000'"_s.arg(
-                table)));
+        // PostgreSQL scans an empty table rather than its index unless told
+        // not to; what matters is that an index serves the lookup.
+        const bool server = TestServer::active();
+        if (server) {
+            QVERIFY(plan.exec(u"SET enable_seqscan = off"_s));
+        }
+        const QString explain = server ? u"EXPLAIN "_s : u"EXPLAIN QUERY PLAN "_s;
+        QVERIFY(plan.exec(explain +
+                          u"SELECT 1 FROM %1 WHERE SerialNO = 'CP20140512093000'"_s.arg(table)));
         QString detail;
         while (plan.next()) {
-            detail += plan.value(3).toString();
+            detail += plan.value(server ? 0 : 3).toString();
         }
-        QVERIFY2(detail.contains(u"INDEX %1_SerialNO"_s.arg(table)), qPrintable(detail));
+        QVERIFY2(detail.contains(u"%1_SerialNO"_s.arg(table), Qt::CaseInsensitive),
+                 qPrintable(detail));
+    }
+
+    // Serials are unique in the store itself: a second row with a taken
+    // serial is refused, whichever till writes it.
+    void storeRefusesATakenSerial_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("sales") << u"ConsumerRecord"_s;
+        QTest::newRow("count consumptions") << u"ConsumerTimeRecord"_s;
+    }
+    void storeRefusesATakenSerial()
+    {
+        QFETCH(QString, table);
+        TempInstallation home;
+        QSqlQuery insert(home.db());
+        QVERIFY(insert.prepare(u"INSERT INTO %1 (SerialNO, TillName) VALUES (?, ?)"_s.arg(table)));
+        const auto write = [&](const QString& till) {
+            insert.addBindValue(u"CP20140512093000"_s);
+            insert.addBindValue(till);
+            return insert.exec();
+        };
+        QVERIFY(write(u"一号收银台"_s));
+        QVERIFY(!write(u"二号收银台"_s));
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table)).toLongLong(), 1);
     }
 
     void storeFailure()

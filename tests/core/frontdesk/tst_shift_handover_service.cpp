@@ -5,6 +5,9 @@
 #include "core/common/date_texts.h"
 #include "core/frontdesk/shift_handover_service.h"
 #include "core/shell/password_cipher.h"
+#include "core/store/database.h"
+#include "front_desk_shop.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -20,7 +23,9 @@ QDateTime at(const QString& text)
 
 // Cashiers "lily" (password "1234") and "tom" ("5678"), and "boss", a
 // manager with the password "1234". One sale of 12.5 in cash and a deposit
-// of 100 since the first start.
+// of 100 since the first start, both of this installation's till. A
+// service, a request or a sale given another till's connection is that
+// till's.
 struct Till {
     TempInstallation home;
 
@@ -36,9 +41,9 @@ struct Till {
             {*first, *first, *second});
         sale(u"20140512090000"_s, 1250);
         exec(
-            u"INSERT INTO Deposit (SerialNO, MemberNO, Cash, Points) VALUES "
-            "('20140512091000', 'M1', 10000, 0)"_s,
-            {});
+            u"INSERT INTO Deposit (SerialNO, MemberNO, Cash, Points, TillName) VALUES "
+            "('20140512091000', 'M1', 10000, 0, ?)"_s,
+            {Database::tillName(home.db())});
     }
     void exec(const QString& sql, const QVariantList& values)
     {
@@ -49,20 +54,23 @@ struct Till {
         }
         QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
     }
-    void sale(const QString& stamp, qint64 cash)
+    QSqlDatabase tillOf(const QSqlDatabase& db) { return db.isValid() ? db : home.db(); }
+    void sale(const QString& stamp, qint64 cash, const QSqlDatabase& db = {})
     {
         exec(
             u"INSERT INTO ConsumerRecord (SerialNO, MemberCode, CashPay, MCardPay, "
-            "CreditCardPay, Points, AddDatetime) VALUES (?, '-', ?, 0, 0, 0, ?)"_s,
-            {QString(u"CP"_s + stamp), cash, stamp});
+            "CreditCardPay, Points, AddDatetime, TillName) VALUES (?, '-', ?, 0, 0, 0, ?, ?)"_s,
+            {QString(u"CP"_s + stamp), cash, stamp, Database::tillName(tillOf(db))});
     }
-    ShiftHandoverService service(const QString& operatorName = u"admin"_s)
+    ShiftHandoverService service(const QString& operatorName = u"admin"_s,
+                                 const QSqlDatabase& db = {})
     {
         return ShiftHandoverService(
-            home.db(), operatorName,
-            ShiftTotals(home.db(), false, ShiftTotals::defaultFirstStart()));
+            tillOf(db), operatorName,
+            ShiftTotals(tillOf(db), false, ShiftTotals::defaultFirstStart()));
     }
-    ShiftHandoverRequest request(const QString& next, const QString& password)
+    ShiftHandoverRequest request(const QString& next, const QString& password,
+                                 const QSqlDatabase& db = {})
     {
         ShiftHandoverRequest request;
         request.shiftName = u"早班"_s;
@@ -70,10 +78,10 @@ struct Till {
         request.password = password;
         request.remark = u"交接正常"_s;
         const Result<ShiftWindow> window =
-            ShiftTotals(home.db(), false, ShiftTotals::defaultFirstStart())
+            ShiftTotals(tillOf(db), false, ShiftTotals::defaultFirstStart())
                 .window(home.clock().now());
         request.window = window ? *window : ShiftWindow{};
-        const Result<QString> serial = service().serialAt(home.clock().now());
+        const Result<QString> serial = service(u"admin"_s, db).serialAt(home.clock().now());
         request.serial = serial ? *serial : QString();
         return request;
     }
@@ -217,12 +225,63 @@ private slots:
                  u"lily"_s);
     }
 
+    // Two tills on one database: a handover totals only its own till's
+    // records, carries its till's name, and starts where its own till's
+    // last handover ended, whatever the other till handed over meanwhile.
+    void tillsHandOverTheirOwn()
+    {
+        Till till;
+        Database second(u"tst-handover-second-till"_s);
+        QVERIFY(openOtherTill(till.home, second, u"二号收银台"_s));
+        const QSqlDatabase other = second.connection();
+        till.sale(u"20140512084000"_s, 2000, other);
+
+        till.home.clock().set(at(u"2014/05/12 09:20:00"_s));
+        const Result<ShiftHandoverOutcome> theirs =
+            till.service(u"admin"_s, other).handover(till.request(u"lily"_s, u"1234"_s, other));
+        QVERIFY2(theirs, qPrintable(theirs ? QString() : theirs.refusal().message));
+        QCOMPARE(theirs->serial, u"GZ20140512092000"_s);
+        QCOMPARE(theirs->figures.consumptionTotal.toString(), u"20"_s);
+        QCOMPARE(theirs->figures.cashIncome.toString(), u"20"_s);
+
+        // This till's shift still runs from the first start and holds its
+        // sale of 09:00 and deposit of 09:10 only.
+        till.home.clock().set(at(u"2014/05/12 09:30:00"_s));
+        const Result<ShiftHandoverOutcome> ours =
+            till.service().handover(till.request(u"tom"_s, u"5678"_s));
+        QVERIFY2(ours, qPrintable(ours ? QString() : ours.refusal().message));
+        QVERIFY(ours->figures.window.startIncluded);
+        QCOMPARE(ours->figures.window.startText(), u"2013/12/01 00:00:01"_s);
+        QCOMPARE(ours->figures.consumptionTotal.toString(), u"12.5"_s);
+        QCOMPARE(ours->figures.cashIncome.toString(), u"112.5"_s);
+
+        QSqlQuery rows(till.home.db());
+        QVERIFY(
+            rows.exec(u"SELECT SerialNo, TillName, TCMoney FROM Including ORDER BY SerialNo"_s));
+        QStringList written;
+        while (rows.next()) {
+            written << rows.value(0).toString() + u' ' + rows.value(1).toString() + u' ' +
+                           rows.value(2).toString();
+        }
+        QCOMPARE(written, (QStringList{u"GZ20140512092000 二号收银台 2000"_s,
+                                       u"GZ20140512093000 "_s + Database::tillName(till.home.db()) +
+                                           u" 1250"_s}));
+
+        // Each next shift starts at its own till's handover.
+        const QDateTime evening = at(u"2014/05/12 18:00:00"_s);
+        const Result<ShiftWindow> ourNext =
+            ShiftTotals(till.home.db(), false, ShiftTotals::defaultFirstStart()).window(evening);
+        const Result<ShiftWindow> theirNext =
+            ShiftTotals(other, false, ShiftTotals::defaultFirstStart()).window(evening);
+        QVERIFY(ourNext && theirNext);
+        QCOMPARE(ourNext->startText(), u"2014/05/12 09:30:00"_s);
+        QCOMPARE(theirNext->startText(), u"2014/05/12 09:20:00"_s);
+    }
+
     void failedWriteLeavesNothing()
     {
         Till till;
-        QVERIFY(QSqlQuery(till.home.db())
-                    .exec(u"CREATE TRIGGER stop BEFORE INSERT ON Including BEGIN "
-                          "SELECT RAISE(ABORT, 'stop'); END"_s));
+        QVERIFY(injectFailure(till.home.db(), u"stop"_s, u"INSERT"_s, u"Including"_s));
         const Result<ShiftHandoverOutcome> done =
             till.service().handover(till.request(u"lily"_s, u"1234"_s));
         QVERIFY(!done);

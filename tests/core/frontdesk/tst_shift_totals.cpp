@@ -5,6 +5,8 @@
 #include "core/common/date_texts.h"
 #include "core/frontdesk/shift_totals.h"
 #include "core/shell/sysconfig.h"
+#include "core/store/database.h"
+#include "front_desk_shop.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -17,9 +19,11 @@ QDateTime at(const QString& text)
 }
 
 // Records as the writers store them: money in fen, the window column as the
-// bare 14-digit stamp.
+// bare 14-digit stamp, the till's name (`name`, this installation's till
+// unless a test writes as another).
 struct Till {
     TempInstallation home;
+    QString name = Database::tillName(home.db());
 
     void exec(const QString& sql, const QVariantList& values)
     {
@@ -34,48 +38,52 @@ struct Till {
     {
         exec(
             u"INSERT INTO ConsumerRecord (SerialNO, MemberCode, MemberName, PaidMoney, Points, "
-            "CashPay, MCardPay, CreditCardPay, AddDatetime) VALUES (?, '-', '非会员制', ?, ?, ?, "
-            "?, ?, ?)"_s,
-            {QString(u"CP"_s + stamp), cash + card + bank, points, cash, card, bank, stamp});
+            "CashPay, MCardPay, CreditCardPay, AddDatetime, TillName) VALUES (?, '-', '非会员制', "
+            "?, ?, ?, ?, ?, ?, ?)"_s,
+            {QString(u"CP"_s + stamp), cash + card + bank, points, cash, card, bank, stamp, name});
     }
     void deposit(const QString& stamp, qint64 cash, qint64 points = 0)
     {
         exec(
-            u"INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points) VALUES (?, 'M1', "
-            "?, ?, ?)"_s,
-            {stamp, cash, cash, points});
+            u"INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, TillName) "
+            "VALUES (?, 'M1', ?, ?, ?, ?)"_s,
+            {stamp, cash, cash, points, name});
     }
     void recharge(const QString& stamp, qint64 amount, qint64 times, qint64 points = 0)
     {
         exec(
-            u"INSERT INTO Prepaid (SerialNO1, MemberNo1, Times1, Amounts1, Points1) VALUES (?, "
-            "'M1', ?, ?, ?)"_s,
-            {stamp, times, amount, points});
+            u"INSERT INTO Prepaid (SerialNO1, MemberNo1, Times1, Amounts1, Points1, TillName) "
+            "VALUES (?, 'M1', ?, ?, ?, ?)"_s,
+            {stamp, times, amount, points, name});
     }
     void uses(const QString& stamp, qint64 times)
     {
         exec(
-            u"INSERT INTO ConsumerTimeRecord (SerialNO, CardName1, CTimes, AddDateTime) VALUES "
-            "(?, 'M1', ?, ?)"_s,
-            {QString(u"TCP"_s + stamp), times, stamp});
+            u"INSERT INTO ConsumerTimeRecord (SerialNO, CardName1, CTimes, AddDateTime, "
+            "TillName) VALUES (?, 'M1', ?, ?, ?)"_s,
+            {QString(u"TCP"_s + stamp), times, stamp, name});
     }
     void redeem(const QString& stamp, const QString& points)
     {
-        exec(u"INSERT INTO PointCashback (MemberTID, HowPoint, SerialNO) VALUES ('M1', ?, ?)"_s,
-             {points, stamp});
+        exec(
+            u"INSERT INTO PointCashback (MemberTID, HowPoint, SerialNO, TillName) VALUES "
+            "('M1', ?, ?, ?)"_s,
+            {points, stamp, name});
     }
     void shift(const QString& serial, const QString& end)
     {
-        exec(u"INSERT INTO Including (SerialNo, EndTime) VALUES (?, ?)"_s, {serial, end});
+        exec(u"INSERT INTO Including (SerialNo, EndTime, TillName) VALUES (?, ?, ?)"_s,
+             {serial, end, name});
     }
-    ShiftTotals totals()
+    // The totals of this installation's till, or of the till on `db`.
+    ShiftTotals totals(QSqlDatabase db = {})
     {
         const Sysconfig config(home.context().installation().sysconfigPath());
-        return ShiftTotals(home.db(), config);
+        return ShiftTotals(db.isValid() ? db : home.db(), config);
     }
-    ShiftFigures figuresAt(const QString& end)
+    ShiftFigures figuresAt(const QString& end, QSqlDatabase db = {})
     {
-        const Result<ShiftFigures> figures = totals().at(at(end));
+        const Result<ShiftFigures> figures = totals(db).at(at(end));
         if (!figures) {
             qWarning() << figures.refusal().message;
             return {};
@@ -257,6 +265,49 @@ private slots:
         till.deposit(u"20140512090100"_s, 2000, 20);
         till.recharge(u"20140512090200"_s, 300, 1, 3);
         QCOMPARE(line(till.figuresAt(u"2014/05/12 09:30:00"_s), u"赠送积分"_s), given);
+    }
+
+    // Two tills on one database: each shift totals its own till's records
+    // of all five kinds, from its own till's last handover.
+    void tillsTotalTheirOwn()
+    {
+        Till till;
+        Database second(u"tst-shift-totals-second-till"_s);
+        QVERIFY(openOtherTill(till.home, second, u"二号收银台"_s));
+        till.sale(u"20140512083000"_s, 8500, 0, 0, 8);
+        till.shift(u"GZ20140512090000"_s, u"2014/05/12 09:00:00"_s);
+        till.sale(u"20140512091000"_s, 100, 0, 0);
+        till.name = u"二号收银台"_s;
+        till.shift(u"GZ20140512080000"_s, u"2014/05/12 08:00:00"_s);
+        till.sale(u"20140512084000"_s, 0, 4050, 0, 4);
+        till.deposit(u"20140512092000"_s, 10000);
+        till.recharge(u"20140512092100"_s, 5000, 5);
+        till.uses(u"20140512092200"_s, 2);
+        till.redeem(u"20140512092300"_s, u"30"_s);
+
+        // The first till: from its own handover at 09:00, not the second's
+        // at 08:00, and none of the second till's records since.
+        const ShiftFigures own = till.figuresAt(u"2014/05/12 09:30:00"_s);
+        QCOMPARE(own.window.startText(), u"2014/05/12 09:00:00"_s);
+        QCOMPARE(line(own, u"消费总额"_s), u"1"_s);
+        for (const QString& figure : {u"存款总额"_s, u"计次充值总额"_s, u"计次消费"_s,
+                                      u"计次充值"_s, u"赠送积分"_s, u"使用积分"_s}) {
+            QCOMPARE(line(own, figure), u"0"_s);
+        }
+        QCOMPARE(line(own, u"现金收入"_s), u"1"_s);
+
+        // The second: from 08:00, its own records only (not the first
+        // till's 85 of 08:30).
+        const ShiftFigures other = till.figuresAt(u"2014/05/12 09:30:00"_s, second.connection());
+        QCOMPARE(other.window.startText(), u"2014/05/12 08:00:00"_s);
+        QCOMPARE(line(other, u"消费总额"_s), u"40.5"_s);
+        QCOMPARE(line(other, u"存款总额"_s), u"100"_s);
+        QCOMPARE(line(other, u"计次充值总额"_s), u"50"_s);
+        QCOMPARE(line(other, u"计次消费"_s), u"2"_s);
+        QCOMPARE(line(other, u"计次充值"_s), u"5"_s);
+        QCOMPARE(line(other, u"赠送积分"_s), u"4"_s);
+        QCOMPARE(line(other, u"使用积分"_s), u"30"_s);
+        QCOMPARE(line(other, u"现金收入"_s), u"150"_s);
     }
 
     void unreadablePreviousEnd()

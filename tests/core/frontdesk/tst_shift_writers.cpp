@@ -13,15 +13,17 @@
 #include "core/members/recharge_way_service.h"
 #include "core/members/withdrawal_service.h"
 #include "core/points/points_redemption_service.h"
+#include "front_desk_shop.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
 
 // The shift totals pick records by the bare 14-digit stamp in one column of
-// each table. Every writer of those tables runs here through its service,
-// and its record must carry the stamp of its moment there and be counted in
-// the shift that ends then. A new writer of these tables belongs in this
-// table too.
+// each table, and by the till's name. Every writer of those tables runs here
+// through its service on a named till, and its record must carry the stamp
+// of its moment and the till's name, and be counted in that till's shift
+// that ends then and in no other till's. A new writer of these tables
+// belongs in this table too.
 class TestShiftWriters : public QObject {
     Q_OBJECT
 
@@ -66,6 +68,8 @@ private slots:
 
         TempInstallation home(QDateTime(QDate(2014, 5, 12), QTime(9, 30, 7)));
         QVERIFY(home.isValid());
+        const QString till = u"一号收银台"_s;
+        home.context().database().setTillName(till);
         QSqlQuery setup(home.db());
         QVERIFY2(setup.exec(u"INSERT INTO CustomerInfo (CardsName1, CName1, CardsType1, Balance, "
                             "Budget1, Points1) VALUES ('A1', '张三', '储值/折扣卡', 100000, 0, 0), "
@@ -137,22 +141,30 @@ private slots:
         QVERIFY2(written, qPrintable(why));
 
         QSqlQuery stamps(home.db());
-        QVERIFY(stamps.exec(u"SELECT %1 FROM %2"_s.arg(column, table)));
+        QVERIFY(stamps.exec(u"SELECT %1, TillName FROM %2"_s.arg(column, table)));
         int rows = 0;
         while (stamps.next()) {
             ++rows;
             QCOMPARE(stamps.value(0).toString(), DateTexts::timeStamp(clock.now()));
+            QCOMPARE(stamps.value(1).toString(), till);
         }
         QCOMPARE(rows, 1);
 
-        const Result<ShiftFigures> figures =
-            ShiftTotals(home.db(), false, ShiftTotals::defaultFirstStart()).at(clock.now());
-        QVERIFY(figures);
-        const QList<QPair<QString, QString>> lines = figures->lines();
-        const auto found = std::find_if(lines.cbegin(), lines.cend(),
-                                        [&](const auto& line) { return line.first == figure; });
-        QVERIFY(found != lines.cend());
-        QCOMPARE(found->second, value);
+        const auto figureOf = [&](const QSqlDatabase& db) {
+            const Result<ShiftFigures> figures =
+                ShiftTotals(db, false, ShiftTotals::defaultFirstStart()).at(clock.now());
+            if (!figures) {
+                return u"<error>"_s;
+            }
+            const QList<QPair<QString, QString>> lines = figures->lines();
+            const auto found = std::find_if(lines.cbegin(), lines.cend(),
+                                            [&](const auto& line) { return line.first == figure; });
+            return found != lines.cend() ? found->second : u"<none>"_s;
+        };
+        QCOMPARE(figureOf(home.db()), value);
+        Database other(u"tst-shift-writers-other-till"_s);
+        QVERIFY(openOtherTill(home, other, u"二号收银台"_s));
+        QCOMPARE(figureOf(other.connection()), u"0"_s);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/members/card_issue_service.h"
 #include "core/members/member_photo.h"
 #include "core/shell/password_cipher.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -219,6 +220,8 @@ void TestCardIssue::refusalsInOrder()
 
 void TestCardIssue::issueWritesMemberHistoryFeeAndPhoto()
 {
+    // A till of several: the fee it took names it.
+    m_home->context().database().setTillName(u"二号收银台"_s);
     const CardIssueInput input = valid();
     QVERIFY(service().check(input));
     const Result<CardIssueOutcome> issued = service().issue(input);
@@ -231,7 +234,8 @@ void TestCardIssue::issueWritesMemberHistoryFeeAndPhoto()
     QVERIFY(
         member.exec(u"SELECT CardsName1, pass1, CardsType1, Levels, CName1, sex1, Birthday1, "
                     "IDNumber1, TEL1, Email1, Add1, Balance, Budget1, Discount, Points1, "
-                    "ActivationDate1, Validity1, Operator1, Description1, MPhoto, typeof(Balance) "
+                    "ActivationDate1, Validity1, Operator1, Description1, MPhoto, "
+                    "CAST(Balance AS TEXT) "
                     "FROM CustomerInfo WHERE CardsName1 = 'C008X'"_s));
     QVERIFY(member.next());
     QCOMPARE(*DecryptString(member.value(1).toString()), u"1234"_s);
@@ -251,7 +255,7 @@ void TestCardIssue::issueWritesMemberHistoryFeeAndPhoto()
     QCOMPARE(member.value(18).toString(), u"老顾客介绍"_s);
     QCOMPARE(member.value(19).toByteArray(), input.photo);
     QCOMPARE(QImage::fromData(member.value(19).toByteArray()).pixelColor(1, 1).red() > 200, true);
-    QCOMPARE(member.value(20).toString(), u"integer"_s);
+    QCOMPARE(member.value(20).toString(), u"0"_s);  // whole fen, not 0.0
 
     QSqlQuery history(m_home->db());
     QVERIFY(history.exec(
@@ -268,7 +272,7 @@ void TestCardIssue::issueWritesMemberHistoryFeeAndPhoto()
     QSqlQuery fee(m_home->db());
     QVERIFY(
         fee.exec(u"SELECT SerialNO, MemberNO, Cash, AmountCash, Points, Operator, querydate, "
-                 "adddatetime FROM Deposit"_s));
+                 "adddatetime, TillName FROM Deposit"_s));
     QVERIFY(fee.next());
     QCOMPARE(fee.value(0).toString(), u"20140512093000"_s);
     QCOMPARE(fee.value(1).toString(), u"C008X"_s);
@@ -278,6 +282,7 @@ void TestCardIssue::issueWritesMemberHistoryFeeAndPhoto()
     QCOMPARE(fee.value(5).toString(), u"开卡费用(admin)"_s);
     QCOMPARE(fee.value(6).toString(), u"2014/05/12"_s);
     QCOMPARE(fee.value(7).toString(), u"2014/05/12 09:30:00"_s);
+    QCOMPARE(fee.value(8).toString(), u"二号收银台"_s);
     QVERIFY(!fee.next());
 
     QCOMPARE(issued->receipt.memberNo, u"C008X"_s);
@@ -354,18 +359,15 @@ void TestCardIssue::optionalParts()
 
 void TestCardIssue::failureMidwayWritesNothing_data()
 {
-    QTest::addColumn<QString>("trigger");
-    QTest::newRow("history row fails")
-        << u"CREATE TRIGGER fail BEFORE INSERT ON MemberAddAndDelRecords "
-           "BEGIN SELECT RAISE(ABORT, 'disk gone'); END"_s;
-    QTest::newRow("fee record fails") << u"CREATE TRIGGER fail BEFORE INSERT ON Deposit "
-                                         "BEGIN SELECT RAISE(ABORT, 'disk gone'); END"_s;
+    QTest::addColumn<QString>("table");
+    QTest::newRow("history row fails") << u"MemberAddAndDelRecords"_s;
+    QTest::newRow("fee record fails") << u"Deposit"_s;
 }
 
 void TestCardIssue::failureMidwayWritesNothing()
 {
-    QFETCH(QString, trigger);
-    exec(trigger);
+    QFETCH(QString, table);
+    QVERIFY(injectFailure(m_home->db(), u"fail"_s, u"INSERT"_s, table));
     const Result<CardIssueOutcome> issued = service().issue(valid());
     QVERIFY(issued.isError());
     QCOMPARE(issued.refusal().message, u"会员发卡失败!"_s);
@@ -374,7 +376,7 @@ void TestCardIssue::failureMidwayWritesNothing()
     QCOMPARE(count(u"Deposit"_s), 0);
 
     // Nothing half-written blocks the next try once the store is sound.
-    exec(u"DROP TRIGGER fail"_s);
+    QVERIFY(removeFailure(m_home->db(), u"fail"_s, table));
     QVERIFY(service().issue(valid()));
     QCOMPARE(count(u"CustomerInfo"_s), 2);
 }

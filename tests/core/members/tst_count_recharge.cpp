@@ -4,6 +4,7 @@
 #include "core/members/count_recharge_service.h"
 #include "core/members/recharge_way_service.h"
 #include "core/shell/sysconfig.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -244,6 +245,8 @@ private slots:
     void rechargeWritesEveryRecord()
     {
         Shop shop;
+        // A till of several: its record names it.
+        shop.home.context().database().setTillName(u"二号收银台"_s);
         CountRechargeService service = shop.service();
         const Result<CountRechargeQuote> quote = service.quote(shop.big);
         QVERIFY(quote);
@@ -279,7 +282,7 @@ private slots:
         QSqlQuery row(shop.home.db());
         QVERIFY(
             row.exec(u"SELECT SerialNO1, MemberNo1, RechargeWay1, Times1, Amounts1, Points1, "
-                     "Operator, QueryDate, datetimes1 FROM Prepaid"_s));
+                     "Operator, QueryDate, datetimes1, TillName FROM Prepaid"_s));
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toString(), u"20140512093000"_s);
         QCOMPARE(row.value(1).toString(), u"C1"_s);
@@ -290,6 +293,7 @@ private slots:
         QCOMPARE(row.value(6).toString(), u"收银员甲"_s);
         QCOMPARE(row.value(7).toString(), u"2014/05/12"_s);
         QCOMPARE(row.value(8).toString(), u"2014/05/12 09:30:00"_s);
+        QCOMPARE(row.value(9).toString(), u"二号收银台"_s);
         QVERIFY(!row.next());
     }
 
@@ -336,18 +340,18 @@ private slots:
 
     void failureInTheMiddleWritesNothing_data()
     {
-        QTest::addColumn<QString>("trigger");
-        QTest::newRow("count") << u"BEFORE UPDATE OF Budget1 ON CustomerInfo"_s;
-        QTest::newRow("points, the last move") << u"BEFORE UPDATE OF Points1 ON CustomerInfo"_s;
-        QTest::newRow("record") << u"BEFORE INSERT ON Prepaid"_s;
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("count") << u"UPDATE OF Budget1"_s << u"CustomerInfo"_s;
+        QTest::newRow("points, the last move") << u"UPDATE OF Points1"_s << u"CustomerInfo"_s;
+        QTest::newRow("record") << u"INSERT"_s << u"Prepaid"_s;
     }
     void failureInTheMiddleWritesNothing()
     {
-        QFETCH(QString, trigger);
+        QFETCH(QString, event);
+        QFETCH(QString, table);
         Shop shop;
-        QVERIFY(QSqlQuery(shop.home.db())
-                    .exec(u"CREATE TRIGGER stop %1 BEGIN SELECT RAISE(ABORT, 'stop'); END"_s.arg(
-                        trigger)));
+        QVERIFY(injectFailure(shop.home.db(), u"stop"_s, event, table));
         const Result<CountRechargeOutcome> done = shop.service().recharge({u"C1"_s, shop.big});
         QVERIFY(done.isError());
         QCOMPARE(done.refusal().message, u"对不起! 充值失败!"_s);
@@ -356,7 +360,7 @@ private slots:
         QCOMPARE(shop.points(u"C1"_s), qint64(10));
 
         // The connection is usable again: the next recharge goes through.
-        QVERIFY(QSqlQuery(shop.home.db()).exec(u"DROP TRIGGER stop"_s));
+        QVERIFY(removeFailure(shop.home.db(), u"stop"_s, table));
         QVERIFY(shop.service().recharge({u"C1"_s, shop.big}).ok());
         QCOMPARE(shop.budget(u"C1"_s), qint64(15));
     }

@@ -6,7 +6,10 @@
 #include "core/members/deposit_method_service.h"
 #include "core/members/deposit_service.h"
 #include "core/shell/sysconfig_keys.h"
+#include "core/store/database.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,8 @@ private slots:
     void previewOfTexts();
     void depositWritesOneOfEach();
     void depositAddsToTheStoredBalance();
+    void depositCarriesTheTillName_data();
+    void depositCarriesTheTillName();
     void refusalsInOrder_data();
     void refusalsInOrder();
     void memberForTheScreen();
@@ -275,7 +280,7 @@ void TestDepositService::depositWritesOneOfEach()
     QSqlQuery query(m_shop->db());
     QVERIFY(
         query.exec(u"SELECT SerialNO, MemberNO, Cash, AmountCash, Points, Operator, "
-                   "querydate, adddatetime FROM Deposit"_s));
+                   "querydate, adddatetime, TillName FROM Deposit"_s));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), u"20140512093000"_s);
     QCOMPARE(query.value(1).toString(), u"A1"_s);
@@ -285,6 +290,7 @@ void TestDepositService::depositWritesOneOfEach()
     QCOMPARE(query.value(5).toString(), u"admin"_s);
     QCOMPARE(query.value(6).toString(), u"2014/05/12"_s);
     QCOMPARE(query.value(7).toString(), u"2014/05/12 09:30:00"_s);
+    QCOMPARE(query.value(8).toString(), Database::tillName(m_shop->db()));
     QVERIFY(!query.next());
 
     const DepositReceipt receipt = done->receipt();
@@ -307,6 +313,33 @@ void TestDepositService::depositAddsToTheStoredBalance()
     QCOMPARE(fen(u"Balance"_s, u"A2"_s), 600);
     QCOMPARE(done->balance.toString(), u"6"_s);
     QCOMPARE(done->member.cardType, u"储值/折扣/计次卡"_s);
+}
+
+void TestDepositService::depositCarriesTheTillName_data()
+{
+    QTest::addColumn<QString>("till");  // empty: as the connection opened
+    QTest::newRow("as opened") << QString();
+    QTest::newRow("a till named") << u"二号收银台"_s;
+}
+
+// The shift handover of a till sums its own deposits only: each record
+// names the till whose connection wrote it.
+void TestDepositService::depositCarriesTheTillName()
+{
+    QFETCH(QString, till);
+    if (till.isEmpty()) {
+        // One till (SQLite) has no name; on a server the settings or the
+        // host name it.
+        till = Database::tillName(m_shop->db());
+        QVERIFY(TestServer::active() || till.isEmpty());
+    } else {
+        m_shop->context().database().setTillName(till);
+    }
+    QVERIFY(service().deposit(u"A1"_s, u"50"_s));
+    QCOMPARE(m_shop->scalar(u"SELECT TillName FROM Deposit WHERE MemberNO = 'A1'"_s).toString(),
+             till);
+    QCOMPARE(m_shop->scalar(u"SELECT COUNT(*) FROM Deposit WHERE TillName = ?"_s, {till}).toInt(),
+             1);
 }
 
 void TestDepositService::refusalsInOrder_data()
@@ -370,21 +403,21 @@ void TestDepositService::memberForTheScreen()
 
 void TestDepositService::failureInTheMiddleWritesNothing_data()
 {
-    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("table");
 
-    QTest::newRow("the Deposit row fails") << u"CREATE TRIGGER fail BEFORE INSERT ON Deposit "
-                                              "BEGIN SELECT RAISE(ABORT, 'injected'); END"_s;
+    QTest::newRow("the Deposit row fails") << u"INSERT"_s << u"Deposit"_s;
     QTest::newRow("the points fail after the balance")
-        << u"CREATE TRIGGER fail BEFORE UPDATE OF Points1 ON CustomerInfo "
-           "BEGIN SELECT RAISE(ABORT, 'injected'); END"_s;
+        << u"UPDATE OF Points1"_s << u"CustomerInfo"_s;
 }
 
 void TestDepositService::failureInTheMiddleWritesNothing()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, event);
+    QFETCH(QString, table);
 
     addMethod(500, 150);
-    exec(trigger);
+    QVERIFY(injectFailure(m_shop->db(), u"fail"_s, event, table));
     const Result<DepositOutcome> done = service(pointsPer(100, 1)).deposit(u"A1"_s, u"650"_s);
     QVERIFY(done.isError());
     QVERIFY(done.refusal().message.startsWith(u"对不起, 会员 ''A1'' 的存款失败!"_s));
@@ -394,7 +427,7 @@ void TestDepositService::failureInTheMiddleWritesNothing()
     QCOMPARE(fen(u"Points1"_s), 5);
     QCOMPARE(m_shop->scalar(u"SELECT COUNT(*) FROM Deposit"_s).toInt(), 0);
 
-    exec(u"DROP TRIGGER fail"_s);
+    QVERIFY(removeFailure(m_shop->db(), u"fail"_s, table));
     QVERIFY(service(pointsPer(100, 1)).deposit(u"A1"_s, u"650"_s));
     QCOMPARE(fen(u"Balance"_s), 81000);
     QCOMPARE(m_shop->scalar(u"SELECT SUM(AmountCash) FROM Deposit"_s).toLongLong(),

@@ -7,6 +7,7 @@
 #include "core/members/member_batch_file.h"
 #include "core/members/member_batch_service.h"
 #include "core/shell/password_cipher.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -319,15 +320,14 @@ void TestMemberBatch::failedWriteStopsOnlyItsNumber()
     if (!cancelling) {
         exec(u"DELETE FROM CustomerInfo WHERE CardsName1 IN ('A001', 'A003')"_s);
     }
-    exec(cancelling
-             ? u"CREATE TRIGGER failWrite BEFORE DELETE ON CustomerInfo "
-               "WHEN OLD.CardsName1 = 'A002' BEGIN SELECT RAISE(ABORT, 'test failure'); END"_s
-             : u"CREATE TRIGGER failWrite BEFORE INSERT ON CustomerInfo "
-               "WHEN NEW.CardsName1 = 'A002' BEGIN SELECT RAISE(ABORT, 'test failure'); END"_s);
-    exec(
-        u"INSERT INTO CustomerInfo (CardsName1, Balance, Budget1) SELECT 'A002', 0, 0 "
-        "WHERE "_s +
-        (cancelling ? u"1"_s : u"0"_s));
+    if (cancelling) {
+        exec(u"INSERT INTO CustomerInfo (CardsName1, Balance, Budget1) VALUES ('A002', 0, 0)"_s);
+        QVERIFY(injectFailure(m_home->db(), u"failWrite"_s, u"DELETE"_s, u"CustomerInfo"_s,
+                              u"OLD.CardsName1 = 'A002'"_s));
+    } else {
+        QVERIFY(injectFailure(m_home->db(), u"failWrite"_s, u"INSERT"_s, u"CustomerInfo"_s,
+                              u"NEW.CardsName1 = 'A002'"_s));
+    }
 
     MemberBatchService service(m_home->db(), m_home->clock(), u"admin"_s);
     QStringList results;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/members/member_info_change_service.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -267,23 +268,23 @@ private slots:
 
     void failureMidwayWritesNothing_data()
     {
-        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("message");
-        QTest::newRow("history row") << u"BEFORE INSERT ON MembershipInfoSetList"_s
+        QTest::newRow("history row") << u"INSERT"_s << u"MembershipInfoSetList"_s
                                      << u"对不起, 会员信息变更记录写入失败, 本次修改未保存!"_s;
         QTest::newRow("member row")
-            << u"BEFORE UPDATE OF CName1 ON CustomerInfo"_s << u" 请注意:会员信息修改失败!"_s;
-        QTest::newRow("portrait") << u"BEFORE UPDATE OF MPhoto ON CustomerInfo"_s
+            << u"UPDATE OF CName1"_s << u"CustomerInfo"_s << u" 请注意:会员信息修改失败!"_s;
+        QTest::newRow("portrait") << u"UPDATE OF MPhoto"_s << u"CustomerInfo"_s
                                   << u" 请注意:会员信息修改失败!"_s;
     }
     void failureMidwayWritesNothing()
     {
-        QFETCH(QString, trigger);
+        QFETCH(QString, event);
+        QFETCH(QString, table);
         QFETCH(QString, message);
         Shop shop;
-        QVERIFY(QSqlQuery(shop.home.db())
-                    .exec(u"CREATE TRIGGER stop %1 BEGIN SELECT RAISE(ABORT, 'stop'); END"_s.arg(
-                        trigger)));
+        QVERIFY(injectFailure(shop.home.db(), u"stop"_s, event, table));
         MemberInfoChange change = shop.loaded(u"M1"_s);
         change.name = u"新名"_s;
         change.photo.clear();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/members/member_level_service.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -166,9 +167,8 @@ void TestMemberLevels::discountCarriedToItsMembersOnly()
 void TestMemberLevels::failedMemberUpdateWritesNothing()
 {
     // The second statement fails: the level keeps its old rate too.
-    exec(
-        u"CREATE TRIGGER fail_member BEFORE UPDATE OF Discount ON CustomerInfo "
-        "BEGIN SELECT RAISE(ABORT, 'injected'); END"_s);
+    QVERIFY(
+        injectFailure(m_shop->db(), u"fail_member"_s, u"UPDATE OF Discount"_s, u"CustomerInfo"_s));
     const Result<QString> saved =
         MemberLevelService(m_shop->db()).save({u"GOLD"_s, u"金卡"_s, u"0.85"_s});
     QVERIFY(saved.isError());

@@ -18,6 +18,7 @@ private slots:
     void refusals_data();
     void refusals();
     void storeFailureIsAnError();
+    void keptStatementsServeEveryLookup();
 
 private:
     void exec(const QString& sql, const QVariantList& values = {});
@@ -68,6 +69,11 @@ void TestMemberLookup::cleanup()
 void TestMemberLookup::exec(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(m_home->db());
+    // A server prepares no schema change: those run as they are.
+    if (values.isEmpty()) {
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        return;
+    }
     QVERIFY2(query.prepare(sql), qPrintable(query.lastError().text()));
     for (const QVariant& value : values) {
         query.addBindValue(value);
@@ -153,6 +159,25 @@ void TestMemberLookup::storeFailureIsAnError()
     const Result<MemberRecord> found = MemberLookup(m_home->db()).byNumber(u"A001"_s);
     QVERIFY(found.isError());
     QVERIFY(!found.refusal().message.isEmpty());
+}
+
+// One lookup kept by a screen: its prepared statements answer each call with
+// that call's value, a miss in between included, and a shared phone gives
+// the member stored first.
+void TestMemberLookup::keptStatementsServeEveryLookup()
+{
+    exec(
+        u"INSERT INTO CustomerInfo (CardsName1, TEL1) VALUES ('D004', '13900000000'), "
+        "('A005', '13900000000')"_s);
+    const MemberLookup lookup(m_home->db());
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(lookup.byNumber(u"A001"_s)->name, u"张三"_s);
+        QVERIFY(lookup.byNumber(u"Z999"_s).isNotFound());
+        QVERIFY(lookup.byNumber(u"B002"_s)->balance.isZero());
+        QCOMPARE(lookup.byPhone(u"13900000000"_s)->number, u"D004"_s);
+        QVERIFY(lookup.byPhone(u"13000000000"_s).isNotFound());
+        QCOMPARE(lookup.byPhone(u"13800138000"_s)->number, u"A001"_s);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMemberLookup)

@@ -5,6 +5,7 @@
 
 #include "core/members/member_maintenance_service.h"
 #include "core/shell/password_cipher.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -382,32 +383,33 @@ private slots:
     // reports the operation's own failure.
     void failureWritesNothing_data()
     {
-        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancel history") << u"BEFORE INSERT ON MemberAddAndDelRecords"_s
-                                        << u"cancel"_s << u"对不起, 会员销卡失败!"_s;
+        QTest::newRow("cancel history") << u"INSERT"_s << u"MemberAddAndDelRecords"_s << u"cancel"_s
+                                        << u"对不起, 会员销卡失败!"_s;
         QTest::newRow("number change history")
-            << u"BEFORE INSERT ON ChangingCardRecord"_s << u"change"_s
+            << u"INSERT"_s << u"ChangingCardRecord"_s << u"change"_s
             << u"对不起, 会员 ''M1'' 编号更改失败!!!"_s;
-        QTest::newRow("number change, a record table")
-            << u"BEFORE UPDATE ON Prepaid"_s << u"change"_s
-            << u"对不起, 会员 ''M1'' 编号更改失败!!!"_s;
-        QTest::newRow("renewal history") << u"BEFORE INSERT ON MembershipRenewalList"_s
-                                         << u"renew"_s << u"对不起, 会员 ''M1'' 续期失败!"_s;
+        QTest::newRow("number change, a record table") << u"UPDATE"_s << u"Prepaid"_s << u"change"_s
+                                                       << u"对不起, 会员 ''M1'' 编号更改失败!!!"_s;
+        QTest::newRow("renewal history") << u"INSERT"_s << u"MembershipRenewalList"_s << u"renew"_s
+                                         << u"对不起, 会员 ''M1'' 续期失败!"_s;
         QTest::newRow("password update")
-            << u"BEFORE UPDATE OF pass1 ON CustomerInfo"_s << u"password"_s
+            << u"UPDATE OF pass1"_s << u"CustomerInfo"_s << u"password"_s
             << u"对不起, 会员 ''M1'' 的密码修改失败!"_s;
     }
     void failureWritesNothing()
     {
-        QFETCH(QString, trigger);
+        QFETCH(QString, event);
+        QFETCH(QString, table);
         QFETCH(QString, operation);
         QFETCH(QString, message);
         Shop shop;
         shop.exec(u"INSERT INTO ConsumerRecord (SerialNO, MemberCode) VALUES ('CP1', 'M1')"_s);
         shop.exec(u"INSERT INTO Prepaid (SerialNO1, MemberNo1) VALUES ('P1', 'M1')"_s);
-        shop.exec(u"CREATE TRIGGER stop %1 BEGIN SELECT RAISE(ABORT, 'stop'); END"_s.arg(trigger));
+        QVERIFY(injectFailure(shop.home.db(), u"stop"_s, event, table));
         const QString before = shop.fingerprint();
 
         Service service = shop.service();
@@ -434,7 +436,7 @@ private slots:
         QCOMPARE(shop.fingerprint(), before);
 
         // Nothing half-written blocks the next try once the store is sound.
-        shop.exec(u"DROP TRIGGER stop"_s);
+        QVERIFY(removeFailure(shop.home.db(), u"stop"_s, table));
         QVERIFY(service.renew(u"M1"_s, u"1"_s));
     }
 };

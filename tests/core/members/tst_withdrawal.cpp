@@ -4,6 +4,7 @@
 #include "core/members/withdrawal_service.h"
 #include "core/shell/password_cipher.h"
 #include "core/store/money.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -137,6 +138,8 @@ private slots:
         QFETCH(qint64, balance);
         QFETCH(qint64, cash);
         Shop shop;
+        // A till of several: its record names it.
+        shop.home.context().database().setTillName(u"二号收银台"_s);
         WithdrawalService service = shop.service();
         const WithdrawalInput input{member, amount, password};
         const Result<> checked = service.check(input);
@@ -165,7 +168,7 @@ private slots:
         QSqlQuery row(shop.home.db());
         QVERIFY(
             row.exec(u"SELECT SerialNO, MemberNO, Cash, AmountCash, Points, Operator, "
-                     "querydate, adddatetime FROM Deposit"_s));
+                     "querydate, adddatetime, TillName FROM Deposit"_s));
         QVERIFY(row.next());
         QCOMPARE(row.value(0).toString(), u"20140512093000"_s);
         QCOMPARE(row.value(1).toString(), member);
@@ -175,6 +178,7 @@ private slots:
         QCOMPARE(row.value(5).toString(), u"admin"_s);
         QCOMPARE(row.value(6).toString(), u"2014/05/12"_s);
         QCOMPARE(row.value(7).toString(), u"2014/05/12 09:30:00"_s);
+        QCOMPARE(row.value(8).toString(), u"二号收银台"_s);
     }
 
     void passwordRequired()
@@ -211,24 +215,24 @@ private slots:
 
     void failureInTheMiddleWritesNothing_data()
     {
-        QTest::addColumn<QString>("trigger");
-        QTest::newRow("balance") << u"BEFORE UPDATE OF Balance ON CustomerInfo"_s;
-        QTest::newRow("record, after the balance") << u"BEFORE INSERT ON Deposit"_s;
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("balance") << u"UPDATE OF Balance"_s << u"CustomerInfo"_s;
+        QTest::newRow("record, after the balance") << u"INSERT"_s << u"Deposit"_s;
     }
     void failureInTheMiddleWritesNothing()
     {
-        QFETCH(QString, trigger);
+        QFETCH(QString, event);
+        QFETCH(QString, table);
         Shop shop;
-        QVERIFY(QSqlQuery(shop.home.db())
-                    .exec(u"CREATE TRIGGER stop %1 BEGIN SELECT RAISE(ABORT, 'stop'); END"_s.arg(
-                        trigger)));
+        QVERIFY(injectFailure(shop.home.db(), u"stop"_s, event, table));
         const Result<WithdrawalOutcome> done = shop.service().withdraw({u"M1"_s, u"30"_s, {}});
         QVERIFY(done.isError());
         QCOMPARE(done.refusal().message, u"对不起, 会员提现失败!"_s);
         QCOMPARE(shop.balance(u"M1"_s), qint64(10000));
         QCOMPARE(shop.records(), qint64(0));
 
-        QVERIFY(QSqlQuery(shop.home.db()).exec(u"DROP TRIGGER stop"_s));
+        QVERIFY(removeFailure(shop.home.db(), u"stop"_s, table));
         QVERIFY(shop.service().withdraw({u"M1"_s, u"30"_s, {}}).ok());
         QCOMPARE(shop.balance(u"M1"_s), qint64(7000));
     }

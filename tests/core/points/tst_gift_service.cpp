@@ -4,6 +4,7 @@
 
 #include "core/points/gift_service.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
 
@@ -109,12 +110,15 @@ void TestGiftService::addStoresNormalizedRow()
     QCOMPARE(stored->quantity, 10);
     QCOMPARE(stored->points, std::optional<qint64>(150));
     QCOMPARE(stored->explanation, u"不锈钢"_s);
-    // Stock and points are whole numbers in the store, not texts.
-    QCOMPARE(m_shop
-                 ->scalar(u"SELECT typeof(Quantity) || typeof(Points) FROM PointProSet "
-                          "WHERE PID = 'G2X'"_s)
-                 .toString(),
-             u"integerinteger"_s);
+    // Stock and points are whole numbers in the store, not texts (a
+    // server's BIGINT columns hold nothing else).
+    if (!TestServer::active()) {
+        QCOMPARE(m_shop
+                     ->scalar(u"SELECT typeof(Quantity) || typeof(Points) FROM PointProSet "
+                              "WHERE PID = 'G2X'"_s)
+                     .toString(),
+                 u"integerinteger"_s);
+    }
 }
 
 void TestGiftService::listKeepsStoredOrder()

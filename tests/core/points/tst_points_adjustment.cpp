@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/points/points_adjustment_service.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -124,10 +125,8 @@ void TestPointsAdjustment::goneMemberFails()
 
 void TestPointsAdjustment::failedWriteChangesNothing()
 {
-    QSqlQuery query(m_shop->db());
     QVERIFY(
-        query.exec(u"CREATE TRIGGER fail_points BEFORE UPDATE OF Points1 ON CustomerInfo "
-                   "BEGIN SELECT RAISE(ABORT, 'injected'); END"_s));
+        injectFailure(m_shop->db(), u"fail_points"_s, u"UPDATE OF Points1"_s, u"CustomerInfo"_s));
     PointsAdjustmentService service(m_shop->db());
     const Result<qint64> adjusted = service.adjust(u"M1"_s, u"0"_s);
     QVERIFY(!adjusted.ok());

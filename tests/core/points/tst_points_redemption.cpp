@@ -9,7 +9,9 @@
 #include "core/points/points_redemption_service.h"
 #include "core/shell/sysconfig.h"
 #include "core/store/money.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
 using Kind = PointsRedemptionService::Kind;
@@ -230,6 +232,10 @@ void TestPointsRedemption::cash()
     QFETCH(QString, message);
 
     addMember(u"A1"_s, 1050, 0, 320);
+    // One of several tills on a server: its rows carry its name.
+    if (TestServer::active()) {
+        m_shop->context().database().setTillName(u"二号收银台"_s);
+    }
     const PointsRedemptionService cash = service(Kind::Cash, 100, 5);
     const Result<PointsRedemptionOutcome> done = cash.redeem(u" a1"_s, spent);
     if (!message.isEmpty()) {
@@ -255,7 +261,7 @@ void TestPointsRedemption::cash()
     QSqlQuery row(m_shop->db());
     QVERIFY(
         row.exec(u"SELECT MemberTID, Behavior, HowPoint, CashBack, Operator, SerialNO, "
-                 "QueryDate, DateTimes FROM PointCashback"_s));
+                 "QueryDate, DateTimes, TillName FROM PointCashback"_s));
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toString(), u"A1"_s);
     QCOMPARE(row.value(1).toString(), u"积分返现"_s);
@@ -266,6 +272,7 @@ void TestPointsRedemption::cash()
     QCOMPARE(row.value(5).toString(), done->serial);
     QCOMPARE(row.value(6).toString(), u"2014/05/12"_s);
     QCOMPARE(row.value(7).toString(), u"2014/05/12 09:30:00"_s);
+    QCOMPARE(row.value(8).toString(), TestServer::active() ? u"二号收银台"_s : QString());
     QVERIFY(!row.next());
 
     // The same second again: the row takes the next free one.
@@ -446,39 +453,34 @@ void TestPointsRedemption::giftRefusals()
 void TestPointsRedemption::failureWritesNothing_data()
 {
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("message");
 
-    const QString history =
-        u"CREATE TRIGGER fail BEFORE INSERT ON PointCashback "
-        "BEGIN SELECT RAISE(ABORT, 'injected'); END"_s;
-    QTest::newRow("cash, history row")
-        << u"cash"_s << history << u"对不起, 会员 ''A1'' 的积分返现失败!"_s;
-    QTest::newRow("uses, history row")
-        << u"uses"_s << history << u"对不起, 会员 ''A1'' 的积分返次失败!"_s;
-    QTest::newRow("gift, history row")
-        << u"gift"_s << history << u"对不起, 会员 ''A1'' 的积分兑换礼品失败!"_s;
-    QTest::newRow("gift, stock") << u"gift"_s
-                                 << u"CREATE TRIGGER fail BEFORE UPDATE OF Quantity ON PointProSet "
-                                    "BEGIN SELECT RAISE(ABORT, 'injected'); END"_s
+    QTest::newRow("cash, history row") << u"cash"_s << u"INSERT"_s << u"PointCashback"_s
+                                       << u"对不起, 会员 ''A1'' 的积分返现失败!"_s;
+    QTest::newRow("uses, history row") << u"uses"_s << u"INSERT"_s << u"PointCashback"_s
+                                       << u"对不起, 会员 ''A1'' 的积分返次失败!"_s;
+    QTest::newRow("gift, history row") << u"gift"_s << u"INSERT"_s << u"PointCashback"_s
+                                       << u"对不起, 会员 ''A1'' 的积分兑换礼品失败!"_s;
+    QTest::newRow("gift, stock") << u"gift"_s << u"UPDATE OF Quantity"_s << u"PointProSet"_s
                                  << u"对不起, 会员 ''A1'' 的积分兑换礼品失败!"_s;
     QTest::newRow("cash, balance after points")
-        << u"cash"_s
-        << u"CREATE TRIGGER fail BEFORE UPDATE OF Balance ON CustomerInfo "
-           "BEGIN SELECT RAISE(ABORT, 'injected'); END"_s
+        << u"cash"_s << u"UPDATE OF Balance"_s << u"CustomerInfo"_s
         << u"对不起, 会员 ''A1'' 的积分返现失败!"_s;
 }
 
 void TestPointsRedemption::failureWritesNothing()
 {
     QFETCH(QString, operation);
-    QFETCH(QString, trigger);
+    QFETCH(QString, event);
+    QFETCH(QString, table);
     QFETCH(QString, message);
 
     exec(
         u"INSERT INTO PointProSet (PID, PName, Quantity, Points) VALUES ('G1', '保温杯', 1, 20)"_s);
     addMember(u"A1"_s, 1050, 3, 320);
-    exec(trigger);
+    QVERIFY(injectFailure(m_shop->db(), u"fail"_s, event, table));
     const auto run = [&]() -> Refusal {
         if (operation == u"gift"_s) {
             const Result<GiftExchangeOutcome> done =
@@ -501,7 +503,7 @@ void TestPointsRedemption::failureWritesNothing()
     QCOMPARE(m_shop->scalar(u"SELECT Quantity FROM PointProSet"_s).toInt(), 1);
     QCOMPARE(historyRows(), 0);
 
-    exec(u"DROP TRIGGER fail"_s);
+    QVERIFY(removeFailure(m_shop->db(), u"fail"_s, table));
     QVERIFY(run().message.isEmpty());
     QCOMPARE(historyRows(), 1);
 }

@@ -5,6 +5,7 @@
 #include "core/reports/income_detail_query.h"
 #include "core/reports/income_register_service.h"
 #include "core/reports/income_year_report.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,7 @@ private slots:
     void emptyYear();
     void failedYearReportKeepsLastOne();
     void detailPeriod();
+    void tillsKeepTheirOwnYearReports();
 
 private:
     Result<> record(const QString& type, const QString& amount, QDate date,
@@ -196,15 +198,13 @@ void TestIncomeRegister::emptyLists()
 
 void TestIncomeRegister::failedInsertWritesNothing()
 {
-    exec(
-        u"CREATE TRIGGER stop BEFORE INSERT ON IncomeAndExpenseItems "
-        "BEGIN SELECT RAISE(ABORT, 'stop'); END"_s);
+    QVERIFY(injectFailure(m_home->db(), u"stop"_s, u"INSERT"_s, u"IncomeAndExpenseItems"_s));
     const Result<> done = record(u"收入"_s, u"10"_s, QDate(2014, 5, 12));
     QVERIFY(done.isError());
     QCOMPARE(done.refusal().message, u"登记失败!"_s);
     QCOMPARE(records(), qint64(0));
 
-    exec(u"DROP TRIGGER stop"_s);
+    QVERIFY(removeFailure(m_home->db(), u"stop"_s, u"IncomeAndExpenseItems"_s));
     QVERIFY(record(u"收入"_s, u"10"_s, QDate(2014, 5, 12)).ok());
     QCOMPARE(records(), qint64(1));
 }
@@ -244,11 +244,16 @@ void TestIncomeRegister::yearReport()
 
     // The scratch table holds the same twelve rows, in month order.
     QCOMPARE(m_home->scalar(u"SELECT COUNT(*) FROM IncomeAndExpenseItemsYearReport"_s).toInt(), 12);
-    QCOMPARE(m_home
-                 ->scalar(u"SELECT GROUP_CONCAT(Months || ':' || Income || ':' || Expense, ' ') "
-                          "FROM IncomeAndExpenseItemsYearReport WHERE Income + Expense > 0"_s)
-                 .toString(),
-             u"1月份:50000:120000 2月份:0:30050 3月份:9950:0 12月份:100000:0"_s);
+    QSqlQuery stored(m_home->db());
+    QVERIFY(
+        stored.exec(u"SELECT Months, Income, Expense FROM IncomeAndExpenseItemsYearReport "
+                    "WHERE Income + Expense > 0 ORDER BY rowid"_s));
+    QStringList months;
+    while (stored.next()) {
+        months << u"%1:%2:%3"_s.arg(stored.value(0).toString(), stored.value(1).toString(),
+                                    stored.value(2).toString());
+    }
+    QCOMPARE(months.join(u' '), u"1月份:50000:120000 2月份:0:30050 3月份:9950:0 12月份:100000:0"_s);
     QCOMPARE(IncomeYearReport::frameCaption(2016), u" 2016年 "_s);
 }
 
@@ -267,9 +272,8 @@ void TestIncomeRegister::failedYearReportKeepsLastOne()
     QVERIFY(record(u"收入"_s, u"10"_s, QDate(2014, 5, 12)).ok());
     QVERIFY(IncomeYearReport(m_home->db()).run(2014).ok());
     // The seventh month fails to be written.
-    exec(
-        u"CREATE TRIGGER stop BEFORE INSERT ON IncomeAndExpenseItemsYearReport "
-        "WHEN NEW.Months = '7月份' BEGIN SELECT RAISE(ABORT, 'stop'); END"_s);
+    QVERIFY(injectFailure(m_home->db(), u"stop"_s, u"INSERT"_s,
+                          u"IncomeAndExpenseItemsYearReport"_s, u"NEW.Months = '7月份'"_s));
     const Result<GridRows> rows = IncomeYearReport(m_home->db()).run(2013);
     QVERIFY(rows.isError());
     QCOMPARE(rows.refusal().message, IncomeYearReport::failedMessage());
@@ -292,8 +296,28 @@ void TestIncomeRegister::detailPeriod()
     QCOMPARE(rows->value(0, u"AddDate"_s).toString(), u"2014/02/12"_s);
     QCOMPARE(rows->value(1, u"AddDate"_s).toString(), u"2014/05/12"_s);
     QCOMPARE(rows->value(0, u"Moneys"_s).toLongLong(), qint64(150));
-    QCOMPARE(rows->fields(), (QStringList{u"ItemName"_s, u"IEType"_s, u"DoingThing"_s, u"Moneys"_s,
-                                          u"AddDate"_s, u"Operator"_s}));
+    // PostgreSQL names the fields in lower case.
+    QCOMPARE(rows->fields().join(u',').toLower(),
+             u"itemname,ietype,doingthing,moneys,adddate,operator"_s);
+}
+
+// Tills sharing one database each replace only their own year report.
+void TestIncomeRegister::tillsKeepTheirOwnYearReports()
+{
+    QVERIFY(record(u"收入"_s, u"10"_s, QDate(2014, 5, 12)).ok());
+    Database& database = m_home->context().database();
+    database.setTillName(u"东门"_s);
+    QVERIFY(IncomeYearReport(m_home->db()).run(2014).ok());
+    database.setTillName(u"西门"_s);
+    QVERIFY(IncomeYearReport(m_home->db()).run(2013).ok());
+    QVERIFY(IncomeYearReport(m_home->db()).run(2013).ok());
+    QCOMPARE(m_home->scalar(u"SELECT COUNT(*) FROM IncomeAndExpenseItemsYearReport"_s).toInt(), 24);
+    QCOMPARE(m_home
+                 ->scalar(u"SELECT SUM(Income) FROM IncomeAndExpenseItemsYearReport "
+                          "WHERE TillName = ?"_s,
+                          {u"东门"_s})
+                 .toLongLong(),
+             qint64(1000));
 }
 
 QTEST_GUILESS_MAIN(TestIncomeRegister)

@@ -5,6 +5,8 @@
 #include "core/export/grid_footer.h"
 #include "core/reports/birthday_window.h"
 #include "core/reports/member_reminders.h"
+#include "core/store/database.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,7 @@ private slots:
     void staleRowsReplacedAndClosingEmpties();
     void rowsWriteNothing();
     void failedFillLeavesTableAsItWas();
+    void tillsKeepTheirOwnRows();
 
     void disabled_data();
     void disabled();
@@ -64,9 +67,31 @@ private:
             QVariantList{number, QString(u"顾客"_s + number), birthday, balanceFen, counts,
                          validity});
     }
+    // A row of this till's birthday list, as a crash with the screen open
+    // leaves it.
+    void staleRow(const QString& number, const QString& name = {}, const QString& birthday = {})
+    {
+        exec(
+            u"INSERT INTO MemberBirthdayReminder (CardsName1, CName1, Birthday1, TillName) "
+            "VALUES (?, ?, ?, ?)"_s,
+            {number, name, birthday, Database::tillName(m_home->db())});
+    }
     qint64 scratchRows()
     {
         return m_home->scalar(u"SELECT COUNT(*) FROM MemberBirthdayReminder"_s).toLongLong();
+    }
+    // Every till's rows of the scratch table, in table order.
+    QStringList scratchNumbers()
+    {
+        QSqlQuery query(m_home->db());
+        if (!query.exec(u"SELECT CardsName1 FROM MemberBirthdayReminder ORDER BY rowid"_s)) {
+            return {query.lastError().text()};
+        }
+        QStringList numbers;
+        while (query.next()) {
+            numbers << query.value(0).toString();
+        }
+        return numbers;
     }
     static QStringList column(const GridRows& rows, const QString& field)
     {
@@ -215,6 +240,10 @@ void TestMemberReminders::unreadableBirthdaysSkipped()
     member(u"E2"_s, u"1980/4/14"_s);
     member(u"E3"_s, u"1980/04/31"_s);
     member(u"E4"_s, u"19800414"_s);
+    // The right month and day, but not a date throughout.
+    member(u"E6"_s, u"19x0/04/14"_s);
+    member(u"E7"_s, u"1980/04/14 "_s);
+    member(u"E8"_s, u"1980-04/14"_s);
     member(u"OK"_s, u"1979/04/14"_s);
     exec(u"INSERT INTO CustomerInfo (CardsName1, CName1) VALUES ('E5', 'null birthday')"_s);
     const Result<GridRows> rows = reminders().fill(Kind::Birthday);
@@ -228,9 +257,8 @@ void TestMemberReminders::staleRowsReplacedAndClosingEmpties()
     member(u"T2"_s, u"1980/04/15"_s);
     member(u"T3"_s, u"1980/04/16"_s);
     // Left by a crash with the screen open.
-    exec(
-        u"INSERT INTO MemberBirthdayReminder (CardsName1, CName1, Birthday1) VALUES "
-        "('T1', '顾客T1', '1980/04/14'), ('X9', '旧', '1980/01/01')"_s);
+    staleRow(u"T1"_s, u"顾客T1"_s, u"1980/04/14"_s);
+    staleRow(u"X9"_s, u"旧"_s, u"1980/01/01"_s);
     const MemberReminders service = reminders();
     const Result<GridRows> first = service.fill(Kind::Birthday);
     QVERIFY(first);
@@ -252,30 +280,56 @@ void TestMemberReminders::staleRowsReplacedAndClosingEmpties()
 void TestMemberReminders::rowsWriteNothing()
 {
     member(u"T1"_s, u"1980/04/14"_s);
-    exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('X9')"_s);
+    staleRow(u"X9"_s);
     const Result<GridRows> rows = reminders().rows(Kind::Birthday);
     QVERIFY(rows);
     QCOMPARE(column(*rows, u"CardsName1"_s), QStringList{u"T1"_s});
-    QCOMPARE(
-        m_home->scalar(u"SELECT group_concat(CardsName1) FROM MemberBirthdayReminder"_s).toString(),
-        u"X9"_s);
+    QCOMPARE(scratchNumbers(), QStringList{u"X9"_s});
 }
 
 void TestMemberReminders::failedFillLeavesTableAsItWas()
 {
     member(u"T1"_s, u"1980/04/14"_s);
     member(u"T2"_s, u"1980/04/15"_s);
-    exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('X9')"_s);
-    exec(
-        u"CREATE TRIGGER Broken BEFORE INSERT ON MemberBirthdayReminder "
-        "WHEN NEW.CardsName1 = 'T2' BEGIN SELECT RAISE(ABORT, 'broken'); END"_s);
+    staleRow(u"X9"_s);
+    QVERIFY(injectFailure(m_home->db(), u"broken"_s, u"INSERT"_s, u"MemberBirthdayReminder"_s,
+                          u"NEW.CardsName1 = 'T2'"_s));
     const Result<GridRows> rows = reminders().fill(Kind::Birthday);
     QVERIFY(rows.isError());
-    QVERIFY(rows.refusal().message.contains(u"broken"_s));
+    QVERIFY(rows.refusal().message.startsWith(u"会员提醒列表读取失败"_s));
+    QVERIFY(rows.refusal().message.contains(u"injected broken"_s));
     // Neither the delete nor T1's row stands.
-    QCOMPARE(
-        m_home->scalar(u"SELECT group_concat(CardsName1) FROM MemberBirthdayReminder"_s).toString(),
-        u"X9"_s);
+    QCOMPARE(scratchNumbers(), QStringList{u"X9"_s});
+}
+
+// Tills sharing one database each fill, list and empty only their own
+// birthday rows.
+void TestMemberReminders::tillsKeepTheirOwnRows()
+{
+    member(u"T1"_s, u"1980/04/14"_s);
+    Database& database = m_home->context().database();
+    const MemberReminders service = reminders();
+    database.setTillName(u"东门"_s);
+    QCOMPARE(service.fill(Kind::Birthday)->rowCount(), 1);
+    member(u"T2"_s, u"1980/04/15"_s);
+    database.setTillName(u"西门"_s);
+    const Result<GridRows> west = service.fill(Kind::Birthday);
+    QVERIFY(west);
+    QCOMPARE(column(*west, u"CardsName1"_s), (QStringList{u"T1"_s, u"T2"_s}));
+    QCOMPARE(scratchNumbers(), (QStringList{u"T1"_s, u"T1"_s, u"T2"_s}));
+
+    database.setTillName(u"东门"_s);
+    const Result<GridRows> east = service.fill(Kind::Birthday);
+    QVERIFY(east);
+    QCOMPARE(column(*east, u"CardsName1"_s), (QStringList{u"T1"_s, u"T2"_s}));
+    QCOMPARE(scratchRows(), 4);
+    QVERIFY(service.clearBirthdays());
+    QCOMPARE(scratchNumbers(), (QStringList{u"T1"_s, u"T2"_s}));
+    QCOMPARE(m_home
+                 ->scalar(u"SELECT COUNT(*) FROM MemberBirthdayReminder WHERE TillName = ?"_s,
+                          {u"西门"_s})
+                 .toInt(),
+             2);
 }
 
 void TestMemberReminders::disabled_data()
@@ -295,7 +349,7 @@ void TestMemberReminders::disabled()
     QFETCH(Kind, kind);
     QFETCH(QString, value);
     member(u"D1"_s, u"1980/04/14"_s, 100, 1, u"2014/05/12"_s);
-    exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('X9')"_s);
+    staleRow(u"X9"_s);
     m_home->setConfig(MemberReminders::keys(kind).enabled, u"0"_s);
     m_home->setConfig(MemberReminders::keys(kind).threshold, value);
     const Result<GridRows> rows = reminders().fill(kind);
@@ -342,7 +396,7 @@ void TestMemberReminders::badThresholds()
     QFETCH(Kind, kind);
     QFETCH(QString, threshold);
     member(u"D1"_s, u"1980/04/14"_s, 100, 1, u"2014/05/12"_s);
-    exec(u"INSERT INTO MemberBirthdayReminder (CardsName1) VALUES ('X9')"_s);
+    staleRow(u"X9"_s);
     m_home->setConfig(MemberReminders::keys(kind).threshold, threshold);
     for (const Result<GridRows>& rows : {reminders().fill(kind), reminders().rows(kind)}) {
         QVERIFY(rows.isRefused());

@@ -4,6 +4,7 @@
 
 #include "core/export/grid_footer.h"
 #include "core/reports/rankings.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -248,9 +249,8 @@ private slots:
         QCOMPARE(filled(ranking, MayFirst, MayLast).size(), 3);
 
         // The second row written fails, after the first one went in.
-        shop.exec(
-            u"CREATE TRIGGER refuse_b2 BEFORE INSERT ON MemberConsumerRanking "
-            "WHEN NEW.MemberCode = 'B2' BEGIN SELECT RAISE(ABORT, 'no'); END"_s);
+        QVERIFY(injectFailure(shop.home.db(), u"refuse_b2"_s, u"INSERT"_s,
+                              u"MemberConsumerRanking"_s, u"NEW.MemberCode = 'B2'"_s));
         const Result<> fill = ranking.fill(MayFirst, MayLast);
         QVERIFY(fill.isError());
         QVERIFY(fill.refusal().message.startsWith(Ranking::failedMessage()));
@@ -258,6 +258,70 @@ private slots:
         const Result<GridTotals> totals = ranking.source()->totals();
         QVERIFY(totals);
         QCOMPARE(totals->rowCount, 0);
+    }
+
+    // Tills sharing one database each keep their own ranking in the scratch
+    // table: a fill, a read or a close touches this till's rows only.
+    void tillsKeepTheirOwnRows_data()
+    {
+        QTest::addColumn<RankingKind>("kind");
+        QTest::newRow("spending") << RankingKind::MemberSpending;
+        QTest::newRow("deposits") << RankingKind::MemberDeposits;
+        QTest::newRow("products") << RankingKind::ProductSales;
+    }
+    void tillsKeepTheirOwnRows()
+    {
+        QFETCH(RankingKind, kind);
+        Shop shop;
+        Database& database = shop.home.context().database();
+        shop.member(u"A1"_s, u"张三"_s);
+        shop.member(u"B2"_s, u"李四"_s);
+        shop.sale(u"A1"_s, u"张三"_s, 1000, u"2014/05/02"_s);
+        shop.sale(u"B2"_s, u"李四"_s, 500, u"2014/06/02"_s);
+        shop.deposit(u"A1"_s, 1000, u"2014/05/02"_s);
+        shop.deposit(u"B2"_s, 500, u"2014/06/02"_s);
+        shop.line(u"A1"_s, u"张三"_s, u"个"_s, 10, 100, u"2014/05/02"_s);
+        shop.line(u"B2"_s, u"李四"_s, u"个"_s, 5, 100, u"2014/06/02"_s);
+        Ranking ranking(shop.home.db(), kind);
+        const auto codes = [&] {
+            QStringList out;
+            const Result<GridRows> rows = ranking.rows();
+            for (int row = 0; rows && row < rows->rowCount(); ++row) {
+                out << rows->value(row, Ranking::columns(kind).at(0).field).toString();
+            }
+            return out;
+        };
+        const auto shown = [&] {
+            const std::unique_ptr<GridRowSource> source = ranking.source();
+            const Result<GridRows> rows = source->next(10);
+            const Result<GridTotals> totals = source->totals();
+            return rows && totals
+                       ? u"%1 rows, %2 counted"_s.arg(rows->rowCount()).arg(totals->rowCount)
+                       : u"unreadable"_s;
+        };
+
+        database.setTillName(u"东门"_s);
+        QVERIFY(ranking.fill(MayFirst, MayLast));
+        database.setTillName(u"西门"_s);
+        QVERIFY(ranking.fill(MayFirst, QDate(2014, 6, 30)));
+        QCOMPARE(codes(), QStringList({u"A1"_s, u"B2"_s}));
+        QCOMPARE(shown(), u"2 rows, 2 counted"_s);
+        QCOMPARE(shop.stored(kind), 3);
+
+        database.setTillName(u"东门"_s);
+        QCOMPARE(codes(), QStringList({u"A1"_s}));
+        QCOMPARE(shown(), u"1 rows, 1 counted"_s);
+        QCOMPARE(ranking.top(5)->rowCount(), 1);
+        // Filling again replaces only this till's ranking.
+        QVERIFY(ranking.fill(QDate(2014, 6, 1), QDate(2014, 6, 30)));
+        QCOMPARE(codes(), QStringList({u"B2"_s}));
+        QCOMPARE(shop.stored(kind), 3);
+        QVERIFY(ranking.clear());
+        QCOMPARE(codes(), QStringList());
+        QCOMPARE(shop.stored(kind), 2);
+
+        database.setTillName(u"西门"_s);
+        QCOMPARE(codes(), QStringList({u"A1"_s, u"B2"_s}));
     }
 
     void clearEmptiesTable()

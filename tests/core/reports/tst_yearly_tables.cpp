@@ -1,9 +1,12 @@
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 #include "core/export/grid_cell.h"
 #include "core/export/grid_footer.h"
 #include "core/reports/yearly_tables.h"
+#include "core/store/database.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -28,6 +31,8 @@ private slots:
     void failedInsertLeavesNothing_data();
     void failedInsertLeavesNothing();
     void yearsKeptInRange();
+    void tillsKeepTheirOwnRows_data();
+    void tillsKeepTheirOwnRows();
 
 private:
     // The rows of a case run for each table.
@@ -36,6 +41,24 @@ private:
     {
         QSqlQuery query(m_home->db());
         QVERIFY2(query.exec(sql), qPrintable(sql));
+    }
+    // The Months of the scratch table's rows, every till's, in table order.
+    QStringList storedMonths(Kind kind)
+    {
+        QSqlQuery query(m_home->db());
+        if (!query.exec(u"SELECT Months FROM "_s + YearlyTables::scratchTable(kind) +
+                        u" ORDER BY rowid"_s)) {
+            return {query.lastError().text()};
+        }
+        QStringList months;
+        while (query.next()) {
+            months << query.value(0).toString();
+        }
+        return months;
+    }
+    qint64 depositSum()
+    {
+        return m_home->scalar(u"SELECT SUM(MemberDeposit) FROM SalesYearList"_s).toLongLong();
     }
     qint64 scratchRows(Kind kind)
     {
@@ -96,10 +119,8 @@ void TestYearlyTables::silentYear()
         }
     }
     QCOMPARE(scratchRows(kind), qint64(12));
-    QCOMPARE(
-        m_home->scalar(u"SELECT group_concat(Months, ',') FROM "_s +
-                       YearlyTables::scratchTable(kind)),
-        QVariant(u"1月份,2月份,3月份,4月份,5月份,6月份,7月份,8月份,9月份,10月份,11月份,12月份"_s));
+    QCOMPARE(storedMonths(kind).join(u','),
+             u"1月份,2月份,3月份,4月份,5月份,6月份,7月份,8月份,9月份,10月份,11月份,12月份"_s);
     QCOMPARE(m_home->scalar(u"SELECT COUNT(*) FROM "_s + YearlyTables::scratchTable(kind) +
                             u" WHERE "_s + rows->fields().mid(1).join(u" + "_s) + u" <> 0"_s),
              QVariant(0));
@@ -249,22 +270,26 @@ void TestYearlyTables::fillReplacesAndComputeWritesNothing()
         u"INSERT INTO Deposit (MemberNO, Cash, querydate) VALUES "
         "('A1', 100, '2013/05/05'), ('A1', 200, '2014/05/05')"_s);
     // Rows a crash left behind.
-    exec(u"INSERT INTO SalesYearList (Months, MemberDeposit) VALUES ('5月份', 999)"_s);
+    QSqlQuery stale(m_home->db());
+    QVERIFY(stale.prepare(
+        u"INSERT INTO SalesYearList (Months, MemberDeposit, TillName) VALUES ('5月份', 999, ?)"_s));
+    stale.addBindValue(Database::tillName(m_home->db()));
+    QVERIFY2(stale.exec(), qPrintable(stale.lastError().text()));
 
     YearlyTables tables(m_home->db(), Kind::Money);
     QVERIFY(tables.fill(2014).ok());
     QCOMPARE(scratchRows(Kind::Money), qint64(12));
-    QCOMPARE(m_home->scalar(u"SELECT SUM(MemberDeposit) FROM SalesYearList"_s), QVariant(200));
+    QCOMPARE(depositSum(), qint64(200));
 
     // The command line's reading leaves the open screen's rows alone.
     const Result<GridRows> before = tables.compute(2013);
     QVERIFY(before.ok());
     QCOMPARE(before->value(4, u"MemberDeposit"_s).toLongLong(), qint64(100));
-    QCOMPARE(m_home->scalar(u"SELECT SUM(MemberDeposit) FROM SalesYearList"_s), QVariant(200));
+    QCOMPARE(depositSum(), qint64(200));
 
     QVERIFY(tables.fill(2013).ok());
     QCOMPARE(scratchRows(Kind::Money), qint64(12));
-    QCOMPARE(m_home->scalar(u"SELECT SUM(MemberDeposit) FROM SalesYearList"_s), QVariant(100));
+    QCOMPARE(depositSum(), qint64(100));
 
     // Closing the screen.
     QVERIFY(tables.empty().ok());
@@ -283,8 +308,7 @@ void TestYearlyTables::failedInsertLeavesNothing()
     YearlyTables tables(m_home->db(), kind);
     QVERIFY(tables.fill(2014).ok());
 
-    exec(u"CREATE TRIGGER stop BEFORE INSERT ON "_s + table +
-         u" WHEN NEW.Months = '6月份' BEGIN SELECT RAISE(ABORT, 'injected'); END"_s);
+    QVERIFY(injectFailure(m_home->db(), u"stop"_s, u"INSERT"_s, table, u"NEW.Months = '6月份'"_s));
     const Result<GridRows> rows = tables.fill(2013);
     QVERIFY(rows.isError());
     QVERIFY2(rows.refusal().message.startsWith(YearlyTables::failedMessage()),
@@ -315,6 +339,34 @@ void TestYearlyTables::yearsKeptInRange()
         "('A1', 20, '1900/01/01')"_s);
     QCOMPARE(tables.compute(9999)->value(11, u"MemberDeposit"_s).toLongLong(), qint64(10));
     QCOMPARE(tables.compute(1900)->value(0, u"MemberDeposit"_s).toLongLong(), qint64(20));
+}
+
+void TestYearlyTables::tillsKeepTheirOwnRows_data()
+{
+    bothKinds();
+}
+
+// Tills sharing one database each fill and empty only their own table.
+void TestYearlyTables::tillsKeepTheirOwnRows()
+{
+    QFETCH(Kind, kind);
+    Database& database = m_home->context().database();
+    YearlyTables tables(m_home->db(), kind);
+    database.setTillName(u"东门"_s);
+    QVERIFY(tables.fill(2014).ok());
+    database.setTillName(u"西门"_s);
+    QVERIFY(tables.fill(2013).ok());
+    QCOMPARE(scratchRows(kind), qint64(24));
+    QVERIFY(tables.fill(2014).ok());
+    QCOMPARE(scratchRows(kind), qint64(24));
+    QVERIFY(tables.empty().ok());
+    QCOMPARE(scratchRows(kind), qint64(12));
+    QCOMPARE(m_home
+                 ->scalar(u"SELECT COUNT(*) FROM "_s + YearlyTables::scratchTable(kind) +
+                              u" WHERE TillName = ?"_s,
+                          {u"东门"_s})
+                 .toLongLong(),
+             qint64(12));
 }
 
 QTEST_GUILESS_MAIN(TestYearlyTables)

@@ -1,3 +1,4 @@
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -27,7 +28,11 @@ bool fillShop(TempInstallation& home)
 {
     SampleOptions options;
     options.sizes = {40, 30, 0};
-    return bool(SampleData(home.db(), options).generate());
+    const Result<SampleCounts> counts = SampleData(home.db(), options).generate();
+    if (!counts) {
+        qWarning() << counts.refusal().message;
+    }
+    return bool(counts);
 }
 
 // Every row of the four tables in order, as one text: equal runs give
@@ -77,7 +82,7 @@ private slots:
         QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM ConsumerTimeRecord"_s).toInt(), 90);
         // Lines spread evenly: two or three a sale.
         QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM (SELECT SerialNO, COUNT(*) AS n FROM "
-                             "ConsumerRecordList GROUP BY SerialNO) WHERE n NOT IN (2, 3)"_s)
+                             "ConsumerRecordList GROUP BY SerialNO) AS g WHERE n NOT IN (2, 3)"_s)
                      .toInt(),
                  0);
         // Withdrawals are negative and credit nothing; deposits credit what came in.
@@ -99,11 +104,12 @@ private slots:
                      .toInt(),
                  0);
         // Members named as they are stored; walk-ins as the till writes them.
-        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM ConsumerRecord AS r WHERE MemberCode <> '-' "
-                             "AND MemberName IS NOT (SELECT CName1 FROM CustomerInfo WHERE "
-                             "CardsName1 = r.MemberCode)"_s)
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            home.scalar(u"SELECT COUNT(*) FROM ConsumerRecord AS r WHERE MemberCode <> '-' "
+                        "AND MemberName IS DISTINCT FROM (SELECT CName1 FROM CustomerInfo WHERE "
+                        "CardsName1 = r.MemberCode)"_s)
+                .toInt(),
+            0);
         QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM ConsumerTimeRecord AS t WHERE CardName1 <> '-' "
                              "AND CardType NOT LIKE '%计次%'"_s)
                      .toInt(),
@@ -130,11 +136,17 @@ private slots:
         TempInstallation home;
         QVERIFY(fillShop(home));
         QVERIFY(SampleHistory(home.db(), smallHistory()).generate());
-        QCOMPARE(
-            home.scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 NOT GLOB "
-                        "'202[4]/[01][0-9]/[0-3][0-9]' OR %2 > '2024/12/31'"_s.arg(table, date))
-                .toInt(),
-            0);
+        QSqlQuery days(home.db());
+        QVERIFY(days.exec(u"SELECT DISTINCT %2 FROM %1"_s.arg(table, date)));
+        static const QRegularExpression dated(u"^2024/[01][0-9]/[0-3][0-9]$"_s);
+        QStringList undated;
+        while (days.next()) {
+            const QString day = days.value(0).toString();
+            if (!dated.match(day).hasMatch() || day > u"2024/12/31"_s) {
+                undated << day;
+            }
+        }
+        QCOMPARE(undated, QStringList());
         // The year is covered, not only its first days.
         QVERIFY(home.scalar(u"SELECT MAX(%2) FROM %1"_s.arg(table, date)).toString() >
                 u"2024/12/01"_s);

@@ -1,16 +1,20 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/card/card_service.h"
 #include "core/common/result.h"
+#include "core/shell/database_settings.h"
 #include "core/shell/menu_rights.h"
 #include "core/shell/menu_tree.h"
 #include "core/shell/shell_lifecycle.h"
 #include "core/store/database.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 #include <QSqlQuery>
 
@@ -27,6 +31,48 @@ std::unique_ptr<AppContext> startIn(const QString& root)
 
 const QString DatabaseFailed = QStringLiteral("数据库连接失败, 程序即将退出!");
 
+// The shop's database of a till about to start in `root`: nothing to do for
+// the file, which the start makes; on the server a database made as
+// `init --pg` makes it, named in the installation's Sysconfig.ini.
+class ShopDatabase {
+public:
+    explicit ShopDatabase(const QString& root)
+    {
+        if (!TestServer::active()) {
+            m_ready = true;
+            return;
+        }
+        m_connInfo = TestServer::newDatabase();
+        Installation installation(root);
+        if (m_connInfo.isEmpty() || !installation.complete()) {
+            return;
+        }
+        {
+            Database made(QStringLiteral("made"));
+            if (!made.openServer(m_connInfo, Database::CreateIfMissing)) {
+                qWarning() << made.errorString();
+                return;
+            }
+        }
+        Sysconfig config(installation.sysconfigPath());
+        m_ready = DatabaseSettings::writeServer(config, m_connInfo);
+    }
+    ~ShopDatabase()
+    {
+        if (!m_connInfo.isEmpty()) {
+            TestServer::dropDatabase(m_connInfo);
+        }
+    }
+    ShopDatabase(const ShopDatabase&) = delete;
+    ShopDatabase& operator=(const ShopDatabase&) = delete;
+
+    bool isReady() const { return m_ready; }
+
+private:
+    QString m_connInfo;
+    bool m_ready = false;
+};
+
 }  // namespace
 
 class TestShellLifecycle : public QObject {
@@ -37,6 +83,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString root = dir.filePath(QStringLiteral("shop"));
+        const ShopDatabase shop(root);
+        QVERIFY(shop.isReady());
         QString tag;
         {
             const auto context = startIn(root);
@@ -66,6 +114,11 @@ private slots:
     void missingDatabaseOfAnInstallationInUse()
     {
         QFETCH(bool, startedBefore);
+        if (TestServer::active()) {
+            QSKIP(
+                "a server database is no file a till can lose; an unreachable one is "
+                "tst_server_connection's");
+        }
         QTemporaryDir dir;
         const QString database = dir.filePath(QStringLiteral("DataBase/SoftBase.mdb"));
         if (startedBefore) {
@@ -92,6 +145,8 @@ private slots:
 
     void installationFolderThatCannotBeMade()
     {
+        // The folder is refused before any database is opened, so on both
+        // engines alike.
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("shop")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -106,21 +161,22 @@ private slots:
     void installationTagThatCannotBeMadeIsToldOnce()
     {
         QTemporaryDir dir;
+        const ShopDatabase shop(dir.path());
+        QVERIFY(shop.isReady());
         {
             const auto first = startIn(dir.path());
             QVERIFY(ShellLifecycle::openStore(*first).ok());
             QSqlQuery query(first->database().connection());
             QVERIFY(query.exec(QStringLiteral("DELETE FROM InstallationTag")));
-            QVERIFY(
-                query.exec(QStringLiteral("CREATE TRIGGER NoTag BEFORE INSERT ON InstallationTag "
-                                          "BEGIN SELECT RAISE(ABORT, 'read-only share'); END")));
+            QVERIFY(injectFailure(first->database().connection(), QStringLiteral("NoTag"),
+                                  QStringLiteral("INSERT"), QStringLiteral("InstallationTag")));
         }
         const auto context = startIn(dir.path());
         const Result<QStringList> store = ShellLifecycle::openStore(*context);
         QVERIFY(store.ok());  // the program runs, without card functions
         QCOMPARE(store.value().size(), 1);
-        QVERIFY(store.value().first().contains(QStringLiteral("标识")));
-        QVERIFY(store.value().first().contains(QStringLiteral("read-only share")));
+        QVERIFY(store.value().first().startsWith(QStringLiteral("无法读取或生成本安装的标识 (")));
+        QVERIFY(store.value().first().contains(QStringLiteral("injected NoTag")));
         QVERIFY(context->SDID.isEmpty());
         // Card functions with no tag find no card and claim none, silently.
         CardService service(nullptr, 4, context->SDID);
@@ -191,30 +247,43 @@ private slots:
     void autoBackup_data()
     {
         QTest::addColumn<QString>("autoBackup");
-        QTest::addColumn<QString>("folder");  // relative to the installation; "-" unset
+        QTest::addColumn<QString>("folder");      // relative to the installation; "-" unset
+        QTest::addColumn<QString>("exitBackup");  // [Database] ExitBackup; "-" unset
         QTest::addColumn<bool>("attempted");
         QTest::addColumn<bool>("succeeded");
         QTest::addColumn<QString>("expectedFolder");
+        const bool server = TestServer::active();
         QTest::newRow("defaults: our Backup folder")
-            << QString() << QStringLiteral("-") << true << true << QStringLiteral("Backup");
+            << QString() << QStringLiteral("-") << QStringLiteral("1") << true << true
+            << QStringLiteral("Backup");
         QTest::newRow("Windows default D:")
-            << QString() << QStringLiteral("D:") << true << true << QStringLiteral("Backup");
-        QTest::newRow("configured folder") << QStringLiteral("1") << QStringLiteral("mine") << true
-                                           << true << QStringLiteral("mine");
-        QTest::newRow("missing folder fails")
-            << QStringLiteral("1") << QStringLiteral("gone") << true << false << QString();
-        QTest::newRow("switched off")
-            << QStringLiteral("0") << QStringLiteral("-") << false << false << QString();
+            << QString() << QStringLiteral("D:") << QStringLiteral("1") << true << true
+            << QStringLiteral("Backup");
+        QTest::newRow("configured folder")
+            << QStringLiteral("1") << QStringLiteral("mine") << QStringLiteral("1") << true << true
+            << QStringLiteral("mine");
+        QTest::newRow("missing folder fails") << QStringLiteral("1") << QStringLiteral("gone")
+                                              << QStringLiteral("1") << true << false << QString();
+        QTest::newRow("switched off") << QStringLiteral("0") << QStringLiteral("-")
+                                      << QStringLiteral("1") << false << false << QString();
+        // Of the tills on one server only the one set for it backs up; a
+        // single till's file always does.
+        QTest::newRow("ExitBackup=0") << QString() << QStringLiteral("-") << QStringLiteral("0")
+                                      << !server << !server << QStringLiteral("Backup");
+        QTest::newRow("ExitBackup unset") << QString() << QStringLiteral("-") << QStringLiteral("-")
+                                          << !server << !server << QStringLiteral("Backup");
     }
 
     void autoBackup()
     {
         QFETCH(QString, autoBackup);
         QFETCH(QString, folder);
+        QFETCH(QString, exitBackup);
         QFETCH(bool, attempted);
         QFETCH(bool, succeeded);
         QFETCH(QString, expectedFolder);
         TempInstallation home;
+        QVERIFY(home.isValid());
         QDir(home.root()).mkdir(QStringLiteral("mine"));
         if (!autoBackup.isEmpty()) {
             home.setConfig(BasicConfiguration::AutoBackup, autoBackup);
@@ -225,6 +294,12 @@ private slots:
             home.setConfig(BasicConfiguration::AutoBackupPath,
                            home.root() + QLatin1Char('/') + folder);
         }
+        {
+            Sysconfig config = home.context().sysconfig();
+            QVERIFY(exitBackup == QStringLiteral("-")
+                        ? config.remove(DatabaseSection::ExitBackup)
+                        : config.writeString(DatabaseSection::ExitBackup, exitBackup));
+        }
         home.clock().set(QDateTime(QDate(2014, 5, 12), QTime(18, 30, 5)));
         const auto outcome = ShellLifecycle::runAutoBackup(home.context());
         QCOMPARE(outcome.attempted, attempted);
@@ -232,15 +307,31 @@ private slots:
         if (succeeded) {
             QCOMPARE(outcome.file, home.root() + QLatin1Char('/') + expectedFolder +
                                        QStringLiteral("/Corvantis_20140512183005.bak"));
-            Database copy(QStringLiteral("copy"));
-            QVERIFY(copy.open(outcome.file));
-            QVERIFY(copy.check());
+            if (TestServer::active()) {
+                // pg_dump's archive, which pg_restore reads back whole.
+                QFile file(outcome.file);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QCOMPARE(file.read(5), QByteArray("PGDMP"));
+                QProcess list;
+                list.start(QStringLiteral("pg_restore"), {QStringLiteral("--list"), outcome.file});
+                QVERIFY(list.waitForFinished(60000));
+                QCOMPARE(list.exitCode(), 0);
+                QVERIFY(QString::fromUtf8(list.readAllStandardOutput())
+                            .contains(QStringLiteral("TABLE public customerinfo")));
+            } else {
+                Database copy(QStringLiteral("copy"));
+                QVERIFY(copy.open(outcome.file));
+                QVERIFY(copy.check());
+            }
             QCOMPARE(outcome.message, QStringLiteral("恭喜, 数据库备份成功, 系统即将退出！"));
             QCOMPARE(outcome.timeoutMs, 2000);
         } else if (attempted) {
             QVERIFY(!outcome.error.isEmpty());
             QCOMPARE(outcome.message, QStringLiteral("对不起, 数据库自动备份失败, 请手动备份！"));
             QCOMPARE(outcome.timeoutMs, int(Refusal::Untimed));
+        } else {
+            QVERIFY(!QFileInfo::exists(home.root() +
+                                       QStringLiteral("/Backup/Corvantis_20140512183005.bak")));
         }
     }
 

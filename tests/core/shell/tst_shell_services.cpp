@@ -10,6 +10,7 @@
 #include "core/shell/refresh_service.h"
 #include "core/shell/regional_formats.h"
 #include "core/shell/unit_info_service.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace SysconfigKeys;
@@ -189,9 +190,7 @@ private slots:
         QCOMPARE(home.context().sysconfig().readString(BasicConfiguration::UnitName), u"新店"_s);
 
         // A failing write is an error and leaves the configuration alone.
-        QVERIFY(QSqlQuery(home.db()).exec(
-            u"CREATE TRIGGER refuse BEFORE UPDATE ON UnitInfo BEGIN SELECT RAISE(ABORT, 'no'); "
-            u"END"_s));
+        QVERIFY(injectFailure(home.db(), u"refuse"_s, u"UPDATE"_s, u"UnitInfo"_s));
         const Result<> failed =
             UnitInfoService(home.context()).save({u"别店"_s, u"路"_s, u"李"_s, u"1"_s, u"e"_s});
         QVERIFY(failed.isError());

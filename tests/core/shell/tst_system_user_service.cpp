@@ -7,6 +7,7 @@
 #include "core/shell/password_cipher.h"
 #include "core/shell/system_user_service.h"
 #include "core/store/installation.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -26,9 +27,12 @@ void exec(TempInstallation& home, const QString& sql)
 // A statement on the table fails from now on, as a full disk would.
 void breakOn(TempInstallation& home, const QString& event, const QString& table)
 {
-    exec(home,
-         u"CREATE TRIGGER Broken BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'broken'); END"_s.arg(
-             event, table));
+    QVERIFY(injectFailure(home.db(), u"Broken"_s, event, table));
+}
+
+void mend(TempInstallation& home, const QString& table)
+{
+    QVERIFY(removeFailure(home.db(), u"Broken"_s, table));
 }
 
 NewSystemUser newUser(const QString& name, const QString& password = u"12"_s,
@@ -166,7 +170,7 @@ private slots:
         QVERIFY2(added.refusal().message.startsWith(u"对不起, 用户添加失败!"_s),
                  qPrintable(added.refusal().message));
         QCOMPARE(userCount(home), 2);
-        exec(home, u"DROP TRIGGER Broken"_s);
+        mend(home, u"AdminInfo"_s);
 
         breakOn(home, u"UPDATE"_s, u"AdminInfo"_s);
         const Result<QString> saved = service.save(u"wang"_s, u"管理员"_s, u"老王"_s);
@@ -179,14 +183,14 @@ private slots:
         QCOMPARE(
             home.scalar(u"SELECT EmployeeName FROM AdminInfo WHERE UserName = 'wang'"_s).toString(),
             u"小王"_s);
-        exec(home, u"DROP TRIGGER Broken"_s);
+        mend(home, u"AdminInfo"_s);
 
         breakOn(home, u"DELETE"_s, u"AdminInfo"_s);
         const Result<> removed = service.remove(u"wang"_s);
         QVERIFY(removed.isError());
         QVERIFY(removed.refusal().message.startsWith(u"对不起, 用户删除失败!"_s));
         QCOMPARE(userCount(home), 2);
-        exec(home, u"DROP TRIGGER Broken"_s);
+        mend(home, u"AdminInfo"_s);
 
         // A user another till has deleted meanwhile is a failure as well.
         for (const auto& result :
@@ -324,9 +328,8 @@ private slots:
         exec(home,
              u"DELETE FROM UserRights WHERE UserGroups = '收银员' AND "
              "MenuCaptions = '会员提现'"_s);
-        exec(home,
-             u"CREATE TRIGGER Broken BEFORE %1 ON UserRights WHEN NEW.MenuCaptions IN "
-             "('会员存款', '会员提现') BEGIN SELECT RAISE(ABORT, 'broken'); END"_s.arg(event));
+        QVERIFY(injectFailure(home.db(), u"Broken"_s, event, u"UserRights"_s,
+                              u"NEW.MenuCaptions IN ('会员存款', '会员提现')"_s));
         SystemUserService service(home.db(), OperatorRights::all());
         const Result<> updated = service.updateRights(u"收银员"_s, {{u"会员发卡"_s, false},
                                                                     {u"会员存款"_s, false},

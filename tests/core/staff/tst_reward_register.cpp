@@ -4,6 +4,7 @@
 #include "core/staff/reward_register_query.h"
 #include "core/staff/reward_register_service.h"
 #include "core/store/money.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -210,26 +211,22 @@ void TestRewardRegister::deletingOneTwinKeepsTheOther()
 
 void TestRewardRegister::failedWritesLeaveNothing_data()
 {
-    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("event");
     QTest::addColumn<bool>("adding");
     QTest::addColumn<QString>("message");
-    QTest::newRow("insert") << u"BEFORE INSERT ON RewardsAndPunishmentList"_s << true
-                            << u"添加失败!"_s;
-    QTest::newRow("delete") << u"BEFORE DELETE ON RewardsAndPunishmentList"_s << false
-                            << u"删除失败!"_s;
+    QTest::newRow("insert") << u"INSERT"_s << true << u"添加失败!"_s;
+    QTest::newRow("delete") << u"DELETE"_s << false << u"删除失败!"_s;
 }
 
 void TestRewardRegister::failedWritesLeaveNothing()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, event);
     QFETCH(bool, adding);
     QFETCH(QString, message);
     Shop shop;
     QVERIFY(shop.service().add(entry(u"50"_s)).ok());
     const qint64 rowId = shop.rows().value(0, RewardRegisterQuery::rowIdField()).toLongLong();
-    QVERIFY(
-        QSqlQuery(shop.home.db())
-            .exec(u"CREATE TRIGGER stop %1 BEGIN SELECT RAISE(ABORT, 'stop'); END"_s.arg(trigger)));
+    QVERIFY(injectFailure(shop.home.db(), u"stop"_s, event, u"RewardsAndPunishmentList"_s));
     const Result<> done =
         adding ? shop.service().add(entry(u"70"_s)) : shop.service().remove(rowId);
     QVERIFY(done.isError());

@@ -4,7 +4,9 @@
 #include "core/common/decimal.h"
 #include "core/export/grid_footer.h"
 #include "core/staff/salary_sheet_service.h"
+#include "core/store/database.h"
 #include "core/store/money.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -99,6 +101,7 @@ private slots:
     void savingTwiceIsRefused();
     void failedSaveWritesNothing();
     void historyShowsAndDeletesTheMonth();
+    void eachTillKeepsItsOwnSheet();
 };
 
 void TestSalarySheet::monthWindow_data()
@@ -221,17 +224,15 @@ void TestSalarySheet::failedSaveWritesNothing()
 {
     Shop shop;
     QVERIFY(shop.service().generate(May2014).ok());
-    // The third row fails: none of the month may stay saved.
-    QVERIFY(QSqlQuery(shop.home.db())
-                .exec(u"CREATE TRIGGER stop BEFORE INSERT ON MonthlySalary WHEN "
-                      "(SELECT COUNT(*) FROM MonthlySalary) = 2 BEGIN SELECT RAISE(ABORT, 'stop'); "
-                      "END"_s));
+    // The third row (王五 003) fails: none of the month may stay saved.
+    QVERIFY(injectFailure(shop.home.db(), u"stop"_s, u"INSERT"_s, u"MonthlySalary"_s,
+                          u"NEW.Salary = 280000"_s));
     const Result<int> saved = shop.service().save(u"2014年5月"_s);
     QVERIFY(saved.isError());
     QVERIFY(saved.refusal().message.startsWith(u"对不起, 薪水报表保存失败!"_s));
     QCOMPARE(shop.count(u"MonthlySalary"_s), qint64(0));
 
-    QVERIFY(QSqlQuery(shop.home.db()).exec(u"DROP TRIGGER stop"_s));
+    QVERIFY(removeFailure(shop.home.db(), u"stop"_s, u"MonthlySalary"_s));
     QCOMPARE(shop.service().save(u"2014年5月"_s).valueOr(-1), 4);
 }
 
@@ -255,6 +256,43 @@ void TestSalarySheet::historyShowsAndDeletesTheMonth()
     QCOMPARE(shop.service().removeHistory(May2014).valueOr(-1), 4);
     QCOMPARE(shop.service().history(May2014)->rowCount(), 0);
     QCOMPARE(shop.service().history({2014, 6})->rowCount(), 4);
+}
+
+void TestSalarySheet::eachTillKeepsItsOwnSheet()
+{
+    Shop shop;
+    Database& first = shop.home.context().database();
+    first.setTillName(u"前台一"_s);
+    Database second(u"till-two"_s);
+    QVERIFY(first.isServer() ? second.openServer(first.connInfo()) : second.open(first.filePath()));
+    second.setTillName(u"前台二"_s);
+    const SalarySheetService one(first.connection());
+    const SalarySheetService two(second.connection());
+
+    QVERIFY(one.generate(May2014).ok());
+    QVERIFY(two.generate({2014, 6}).ok());
+    const Result<GridRows> may = one.sheet();
+    QVERIFY(may.ok());
+    QCOMPARE(may->rowCount(), 4);
+    QCOMPARE(may->value(3, u"YearMonth"_s).toString(), u"2014年5月"_s);
+    QCOMPARE(footerTexts(*may),
+             QStringList({u""_s, u"总计(元):"_s, u"10900.5"_s, u"500"_s, u"-121.5"_s, u"11279"_s}));
+    const Result<GridRows> june = two.sheet();
+    QVERIFY(june.ok());
+    QCOMPARE(june->rowCount(), 4);
+    QCOMPARE(june->value(0, u"YearMonth"_s).toString(), u"2014年6月"_s);
+
+    // A till saves only the month it computed.
+    QCOMPARE(two.save(u"2014年5月"_s).valueOr(-1), 0);
+    QCOMPARE(one.save(u"2014年5月"_s).valueOr(-1), 4);
+
+    // Computing again and clearing empty only the till's own rows.
+    QVERIFY(one.generate({2014, 7}).ok());
+    QCOMPARE(two.sheet()->value(0, u"YearMonth"_s).toString(), u"2014年6月"_s);
+    QVERIFY(two.clear().ok());
+    QCOMPARE(two.sheet()->rowCount(), 0);
+    QCOMPARE(one.sheet()->rowCount(), 4);
+    QCOMPARE(shop.count(u"MonthlySalaryTemp"_s), qint64(4));
 }
 
 QTEST_GUILESS_MAIN(TestSalarySheet)

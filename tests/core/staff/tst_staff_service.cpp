@@ -3,6 +3,7 @@
 
 #include "core/staff/staff_service.h"
 #include "core/store/money.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -235,8 +236,7 @@ void TestStaffService::failedRehireWritesNothing()
     const StaffService service(home.db());
     QVERIFY(service.add(form(u"001"_s, u"110"_s)));
     QVERIFY(service.leave(u"110"_s, u"2012/06/30"_s));
-    QVERIFY(QSqlQuery(home.db()).exec(
-        u"CREATE TRIGGER stop BEFORE UPDATE ON StaffInfo BEGIN SELECT RAISE(ABORT, 'stop'); END"_s));
+    QVERIFY(injectFailure(home.db(), u"stop"_s, u"UPDATE"_s, u"StaffInfo"_s));
     const Result<> result = service.rehire(u"110"_s, u"2013/01/15"_s);
     QVERIFY(result.isError());
     QVERIFY(result.refusal().message.startsWith(u"对不起, 该员工重新入职失败!"_s));

@@ -5,6 +5,7 @@
 #include "core/staff/attendance_settings_service.h"
 #include "core/staff/time_clock_service.h"
 #include "core/store/money.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -295,9 +296,7 @@ void TestTimeClock::failedClockInLeavesNoFine()
     addShifts(home);
     addStaff(home, u"001"_s, u"张三"_s);
     const TimeClockService clock(home.db(), u"admin"_s);
-    QVERIFY(
-        QSqlQuery(home.db()).exec(u"CREATE TRIGGER stop BEFORE INSERT ON AttendanceDetails "
-                                  "BEGIN SELECT RAISE(ABORT, 'stop'); END"_s));
+    QVERIFY(injectFailure(home.db(), u"stop"_s, u"INSERT"_s, u"AttendanceDetails"_s));
     Result<ClockOutcome> result = clock.clock({u"001"_s, u"早班"_s, at(12, u"09:30:00"_s)});
     QVERIFY(result.isError());
     QVERIFY(result.refusal().message.startsWith(u"上班打卡失败!"_s));
@@ -305,13 +304,11 @@ void TestTimeClock::failedClockInLeavesNoFine()
          {u"AttendanceDetails"_s, u"AttendanceDetailsTemp"_s, u"RewardsAndPunishmentList"_s}) {
         QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM "_s + table).toInt(), 0);
     }
-    QVERIFY(QSqlQuery(home.db()).exec(u"DROP TRIGGER stop"_s));
+    QVERIFY(removeFailure(home.db(), u"stop"_s, u"AttendanceDetails"_s));
 
     // A failed clock-out keeps the employee clocked in, with no early fine.
     QVERIFY(clock.clock({u"001"_s, u"早班"_s, at(12, u"09:00:00"_s)}));
-    QVERIFY(
-        QSqlQuery(home.db()).exec(u"CREATE TRIGGER stop BEFORE DELETE ON AttendanceDetailsTemp "
-                                  "BEGIN SELECT RAISE(ABORT, 'stop'); END"_s));
+    QVERIFY(injectFailure(home.db(), u"stop"_s, u"DELETE"_s, u"AttendanceDetailsTemp"_s));
     result = clock.clock({u"001"_s, u"早班"_s, at(12, u"16:00:00"_s), true});
     QVERIFY(result.isError());
     QVERIFY(result.refusal().message.startsWith(u"下班打卡失败!"_s));

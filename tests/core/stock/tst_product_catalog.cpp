@@ -1,12 +1,16 @@
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 #include "core/stock/make_tree.h"
 #include "core/stock/product_catalog.h"
+#include "core/store/database.h"
 #include "core/store/money.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +108,7 @@ private slots:
     void browse();
     void repeatedLookupsSeeNewRows();
     void storeFailureIsAnError();
+    void lookupsAfterTheServerConnectionCameBack();
 
 private:
     std::unique_ptr<TempInstallation> m_home;
@@ -332,6 +337,47 @@ void TestProductCatalog::storeFailureIsAnError()
     QCOMPARE(catalog.byBarcode(u"6901"_s)->code, u"P140512093001"_s);
     QCOMPARE(catalog.byCode(u"P140512093001"_s)->barcode, u"6901"_s);
     QCOMPARE(catalog.browse()->size(), 7);
+}
+
+// A screen keeps its catalogue while the server ends the till's session and
+// the next operation opens it again: the kept lookups work at once.
+void TestProductCatalog::lookupsAfterTheServerConnectionCameBack()
+{
+    if (!TestServer::active()) {
+        QSKIP("a file connection is not lost and opened again");
+    }
+    const ProductCatalog catalog(m_home->db());
+    QCOMPARE(catalog.byBarcode(u"6901"_s)->code, u"P140512093001"_s);
+    QCOMPARE(catalog.byCode(u"P140512093003"_s)->barcode, u"6903"_s);
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(m_home->db(), u"other"_s);
+        QVERIFY(other.open());
+        QSqlQuery query(other);
+        QVERIFY(
+            query.exec(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE datname = current_database() AND pid <> pg_backend_pid()"_s));
+        const QDeadlineTimer deadline(10000);
+        qint64 left = -1;
+        while (left != 0 && !deadline.hasExpired()) {
+            QThread::msleep(20);
+            QVERIFY(
+                query.exec(u"SELECT COUNT(*) FROM pg_stat_activity "
+                           "WHERE datname = current_database() AND pid <> pg_backend_pid()"_s));
+            QVERIFY(query.next());
+            left = query.value(0).toLongLong();
+        }
+        QCOMPARE(left, 0);
+    }
+    QSqlDatabase::removeDatabase(u"other"_s);
+    {
+        Transaction operation(m_home->db());
+        QVERIFY(operation.isActive());
+        QVERIFY(operation.commit());
+    }
+    const Result<Product> byBarcode = catalog.byBarcode(u"6901"_s);
+    QVERIFY2(byBarcode.ok(), qPrintable(byBarcode ? QString() : byBarcode.refusal().message));
+    QCOMPARE(byBarcode->code, u"P140512093001"_s);
+    QCOMPARE(catalog.byCode(u"P140512093003"_s)->barcode, u"6903"_s);
 }
 
 QTEST_GUILESS_MAIN(TestProductCatalog)

@@ -5,6 +5,7 @@
 
 #include "core/stock/product_service.h"
 #include "core/stock/product_type_service.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -332,9 +333,7 @@ void TestProductService::removeGuards()
 
 void TestProductService::failedInsertWritesNothing()
 {
-    exec(
-        u"CREATE TRIGGER refuse_product BEFORE INSERT ON ProductInfo "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    QVERIFY(injectFailure(m_home->db(), u"refuse_product"_s, u"INSERT"_s, u"ProductInfo"_s));
     const Result<> added = service().add(cola());
     QVERIFY(added.isError());
     QVERIFY(added.refusal().message.startsWith(u"对不起, 商品信息添加失败!"_s));
@@ -453,9 +452,8 @@ void TestProductService::renameMovesProductsOrNothing()
     QVERIFY(types.rename(u"全部类别"_s, u"所有"_s).isRefused());
 
     // The second statement fails: the type keeps its name too.
-    exec(
-        u"CREATE TRIGGER refuse_move BEFORE UPDATE OF ProType ON ProductInfo "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    QVERIFY(
+        injectFailure(m_home->db(), u"refuse_move"_s, u"UPDATE OF ProType"_s, u"ProductInfo"_s));
     const Result<> renamed = types.rename(u"饮品"_s, u"饮料"_s);
     QVERIFY(renamed.isError());
     QCOMPARE(

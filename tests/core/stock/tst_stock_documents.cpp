@@ -7,6 +7,7 @@
 #include "core/stock/stock_document_list.h"
 #include "core/stock/stock_document_service.h"
 #include "core/store/money.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -280,9 +281,8 @@ private slots:
         const QString code = shop.newDocument(kind);
         QVERIFY(shop.addLine(kind, code, u"PA"_s, u"2"_s, u"2"_s).ok());
         QVERIFY(shop.addLine(kind, code, u"PC"_s, u"1"_s, u"2"_s).ok());
-        exec(shop.db(),
-             u"CREATE TRIGGER StopC BEFORE UPDATE OF Inventory ON ProductInfo "
-             "WHEN new.ProCode = 'PC' BEGIN SELECT RAISE(ABORT, 'stop'); END"_s);
+        QVERIFY(injectFailure(shop.db(), u"StopC"_s, u"UPDATE OF Inventory"_s, u"ProductInfo"_s,
+                              u"NEW.ProCode = 'PC'"_s));
         const Result<AuditOutcome> audited = shop.service().audit(kind, code);
         QVERIFY(audited.isError());
         QCOMPARE(audited.refusal().message, u"审核失败!"_s);
@@ -293,12 +293,11 @@ private slots:
         }
 
         // The same for a cancel, and for a delete that fails at the header.
-        exec(shop.db(), u"DROP TRIGGER StopC"_s);
+        QVERIFY(removeFailure(shop.db(), u"StopC"_s, u"ProductInfo"_s));
         QVERIFY(shop.service().audit(kind, code).ok());
         const qint64 audited10 = shop.stock(u"PA"_s);
-        exec(shop.db(),
-             u"CREATE TRIGGER StopC BEFORE UPDATE OF Inventory ON ProductInfo "
-             "WHEN new.ProCode = 'PC' BEGIN SELECT RAISE(ABORT, 'stop'); END"_s);
+        QVERIFY(injectFailure(shop.db(), u"StopC"_s, u"UPDATE OF Inventory"_s, u"ProductInfo"_s,
+                              u"NEW.ProCode = 'PC'"_s));
         const Result<QString> cancelled = shop.service().cancelAudit(kind, code);
         QCOMPARE(cancelled.refusal().message, u"取消失败!"_s);
         QCOMPARE(shop.stock(u"PA"_s), audited10);
@@ -307,12 +306,10 @@ private slots:
         const StockDocumentKind& k = StockDocumentKind::of(kind);
         const QString other = shop.newDocument(kind);
         QVERIFY(shop.addLine(kind, other, u"PA"_s, u"1"_s, u"2"_s).ok());
-        exec(shop.db(),
-             u"CREATE TRIGGER StopDelete BEFORE DELETE ON %1 "
-             "BEGIN SELECT RAISE(ABORT, 'stop'); END"_s.arg(k.headerTable));
+        QVERIFY(injectFailure(shop.db(), u"StopDelete"_s, u"DELETE"_s, k.headerTable));
         QVERIFY(shop.service().deleteDocument(kind, other).isError());
         QCOMPARE(shop.lines(kind, other), 1);
-        exec(shop.db(), u"DROP TRIGGER StopDelete"_s);
+        QVERIFY(removeFailure(shop.db(), u"StopDelete"_s, k.headerTable));
         QVERIFY(shop.service().deleteDocument(kind, other).ok());
         QCOMPARE(shop.lines(kind, other), 0);
         QCOMPARE(
@@ -655,6 +652,10 @@ private slots:
         QCOMPARE(documents->rowCount(), 1);
         QCOMPARE(documents->value(0, k.codeColumn).toString(), first);
         QCOMPARE(list.documents(kind, {u"%"_s, std::nullopt, std::nullopt})->rowCount(), 0);
+        // The code's letters match in either case, on both engines.
+        QCOMPARE(
+            list.documents(kind, {first.left(2).toLower(), std::nullopt, std::nullopt})->rowCount(),
+            2);
         QCOMPARE(
             list.documents(kind, {QString(), QDate(2014, 5, 12), QDate(2014, 5, 12)})->rowCount(),
             2);

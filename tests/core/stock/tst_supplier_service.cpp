@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/stock/supplier_service.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -207,10 +208,7 @@ void TestSupplierService::removeNeedsNoUsageCheck()
 
 void TestSupplierService::failedInsertWritesNothing()
 {
-    QSqlQuery trigger(m_home->db());
-    QVERIFY(
-        trigger.exec(u"CREATE TRIGGER refuse_supplier BEFORE INSERT ON Suppliers "
-                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s));
+    QVERIFY(injectFailure(m_home->db(), u"refuse_supplier"_s, u"INSERT"_s, u"Suppliers"_s));
     const Result<QString> added = service().add(acme());
     QVERIFY(added.isError());
     QVERIFY(added.refusal().message.startsWith(u"对不起, 供应商信息添加失败!"_s));

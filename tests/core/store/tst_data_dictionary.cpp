@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "core/store/data_dictionary_service.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
 
 using namespace Qt::StringLiterals;
@@ -292,12 +293,8 @@ void TestDataDictionary::refusedBeforeAnyChange()
 void TestDataDictionary::failuresWriteNothing()
 {
     Shop shop;
-    QVERIFY(
-        shop.exec(u"CREATE TRIGGER stop BEFORE INSERT ON UnitOfMeasurement "
-                  "BEGIN SELECT RAISE(ABORT, 'stop'); END"_s));
-    QVERIFY(
-        shop.exec(u"CREATE TRIGGER stay BEFORE DELETE ON UnitOfMeasurement "
-                  "BEGIN SELECT RAISE(ABORT, 'stay'); END"_s));
+    QVERIFY(injectFailure(shop.home.db(), u"stop"_s, u"INSERT"_s, u"UnitOfMeasurement"_s));
+    QVERIFY(injectFailure(shop.home.db(), u"stay"_s, u"DELETE"_s, u"UnitOfMeasurement"_s));
     const qint64 before = shop.total();
     const Result<> added = shop.service().add(u"计量单位"_s, u"打"_s);
     QVERIFY(added.isError());
@@ -307,7 +304,7 @@ void TestDataDictionary::failuresWriteNothing()
     QVERIFY(removed.refusal().message.startsWith(u"对不起, 删除失败!"_s));
     QCOMPARE(shop.total(), before);
     // No transaction was left open.
-    QVERIFY(shop.exec(u"DROP TRIGGER stop"_s));
+    QVERIFY(removeFailure(shop.home.db(), u"stop"_s, u"UnitOfMeasurement"_s));
     QVERIFY(shop.service().add(u"计量单位"_s, u"打"_s).ok());
 }
 

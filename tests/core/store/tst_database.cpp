@@ -2,19 +2,25 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/shell/database_settings.h"
 #include "core/shell/menu_tree.h"
 #include "core/store/column_move.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
 #include "core/store/migration_step.h"
 #include "core/store/money.h"
+#include "core/store/sql_engine.h"
 #include "core/store/sql_script.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,27 +77,27 @@ const QList<TableColumns>& dataModel()
         {u"MembershipLevel"_s, u"ID integer, CardCode text, MLevel text, Discount factor"_s},
         {u"Deposit"_s,
          u"SerialNO text, MemberNO text, Cash money, AmountCash money, "
-         u"Points integer, Operator text, querydate text, adddatetime text"_s},
+         u"Points integer, Operator text, querydate text, adddatetime text, TillName text"_s},
         {u"DepositMethod"_s, u"Moneys money, Account money"_s},
         {u"Prepaid"_s,
          u"SerialNO1 text, MemberNo1 text, RechargeWay1 text, Times1 integer, "
          u"Amounts1 money, Points1 integer, Operator text, QueryDate text, "
-         u"datetimes1 text"_s},
+         u"datetimes1 text, TillName text"_s},
         {u"RechargeWay"_s, u"ID integer, Amounts1 money, Times1 integer, Notes1 text"_s},
         {u"ConsumerTempTable"_s,
-         u"ProCode text, ProName text, Barcode text, MeasurementUnit text, "
+         u"TillName text, ProCode text, ProName text, Barcode text, MeasurementUnit text, "
          u"Qs integer, UnitPrice money"_s},
         {u"ConsumerRecord"_s,
          u"ID integer, SerialNO text, MemberCode text, MemberName text, "
          u"SumMoney money, FavorableMoney money, PaidMoney money, Points integer, "
          u"CashPay money, MCardPay money, CreditCardPay money, Cashier text, "
-         u"QueryDate text, AddDatetime text"_s},
+         u"QueryDate text, AddDatetime text, TillName text"_s},
         {u"ConsumerRecordList"_s,
          u"SerialNO text, ProCode text, ProName text, Barcode text, "
          u"MeasurementUnit text, Qs integer, UnitPrice money, QueryDate text"_s},
         {u"ConsumerTimeRecord"_s,
          u"SerialNO text, CardName1 text, MemberName text, CardType text, "
-         u"CTimes integer, Operator1 text, QueryDate text, AddDateTime text"_s},
+         u"CTimes integer, Operator1 text, QueryDate text, AddDateTime text, TillName text"_s},
         {u"MemberAddAndDelRecords"_s,
          u"CardNO text, Behavior text, Operator text, ADDDate text, Datetimes text"_s},
         {u"ChangingCardRecord"_s,
@@ -106,14 +112,14 @@ const QList<TableColumns>& dataModel()
          u"SetDate text"_s},
         {u"PointCashback"_s,
          u"MemberTID text, Behavior text, HowPoint text, CashBack text, "
-         u"Operator text, SerialNO text, QueryDate text, DateTimes text"_s},
+         u"Operator text, SerialNO text, QueryDate text, DateTimes text, TillName text"_s},
         {u"PointProSet"_s,
          u"PID text, PName text, Quantity integer, Points integer, Explanation text"_s},
         {u"Including"_s,
          u"SerialNo text, ShiftName text, StartTime text, EndTime text, "
          u"TCMoney money, TMoney money, TTMoney money, TimeConsumer integer, "
          u"TimePrepaid integer, GetPoint integer, CPoint integer, CashIncome money, "
-         u"CreditCIncome money, operator text, Notes text, QueryDate text"_s},
+         u"CreditCIncome money, operator text, Notes text, QueryDate text, TillName text"_s},
         {u"PointSetRecord"_s, u"TID text, OperatorTime text"_s},
         {u"PointsAdd"_s, u"TID text"_s},
         {u"ProductInfo"_s,
@@ -166,7 +172,7 @@ const QList<TableColumns>& dataModel()
          u"ActualPay money, Dates text"_s},
         {u"MonthlySalaryTemp"_s,
          u"StaffName text, YearMonth text, Salary money, Reward money, Punish money, "
-         u"Dates text"_s},
+         u"Dates text, TillName text"_s},
         {u"DetailsOfRewardAndPunishment"_s, u"QueryDate text"_s},
         {u"IncomeAndExpenseItems"_s,
          u"ItemName text, IEType text, DoingThing text, Moneys money, AddDate text, "
@@ -174,18 +180,21 @@ const QList<TableColumns>& dataModel()
         {u"MemberBirthdayReminder"_s,
          u"CardsName1 text, CName1 text, Levels text, CardsType1 text, sex1 text, "
          u"Birthday1 text, TEL1 text, Email1 text, Add1 text, ActivationDate1 text, "
-         u"Validity1 text"_s},
-        {u"MemberConsumerRanking"_s, u"MemberCode text, MemberName text, PaidMoney money"_s},
-        {u"DepositRanking"_s, u"MemberNO text, MemberName text, Cash money"_s},
+         u"Validity1 text, TillName text"_s},
+        {u"MemberConsumerRanking"_s,
+         u"MemberCode text, MemberName text, PaidMoney money, TillName text"_s},
+        {u"DepositRanking"_s, u"MemberNO text, MemberName text, Cash money, TillName text"_s},
         {u"ProductSaleRanking"_s,
          u"ProCode text, ProName text, MeasurementUnit text, Qs integer, "
-         u"Aggregate money"_s},
+         u"Aggregate money, TillName text"_s},
         {u"SalesYearList"_s,
          u"Months text, MemberDeposit money, MemberTDeposit money, TimeMoney money, "
-         u"MConsumerMoney money, ConsumerMoney money"_s},
+         u"MConsumerMoney money, ConsumerMoney money, TillName text"_s},
         {u"TimeSalesYearList"_s,
-         u"Months text, MemberPTime integer, MemberCTime integer, CTime integer"_s},
-        {u"IncomeAndExpenseItemsYearReport"_s, u"Months text, Income money, Expense money"_s},
+         u"Months text, MemberPTime integer, MemberCTime integer, CTime integer, "
+         u"TillName text"_s},
+        {u"IncomeAndExpenseItemsYearReport"_s,
+         u"Months text, Income money, Expense money, TillName text"_s},
         {u"AdminInfo"_s, u"UserName text, PW text, DeptName text, EmployeeName text"_s},
         {u"UserRights"_s, u"UserGroups text, MenuCaptions text, Rights text"_s},
         {u"UnitInfo"_s, u"UnitName text, Address text, Manager text, Tel text, EManil text"_s},
@@ -219,6 +228,126 @@ bool insertDeposit(QSqlDatabase db, const QString& memberNo)
     return query.exec();
 }
 
+// Every column of the open database as "table.column TYPE", lower case, in
+// SQLite's type names; the server's extra rowid column is left out.
+QStringList schemaColumns(QSqlDatabase db)
+{
+    QStringList columns;
+    QSqlQuery query(db);
+    if (SqlDialect::isPostgres(db)) {
+        query.exec(
+            u"SELECT table_name, column_name, CASE data_type WHEN 'bigint' THEN 'INTEGER' "
+            "WHEN 'bytea' THEN 'BLOB' WHEN 'text' THEN 'TEXT' ELSE data_type END "
+            "FROM information_schema.columns WHERE table_schema = current_schema() "
+            "AND column_name <> 'rowid'"_s);
+    } else {
+        query.exec(
+            u"SELECT m.name, c.name, c.type FROM sqlite_master m, pragma_table_info(m.name) c "
+            "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'"_s);
+    }
+    while (query.next()) {
+        columns.append((query.value(0).toString() + u'.' + query.value(1).toString()).toLower() +
+                       u' ' + query.value(2).toString());
+    }
+    return columns;
+}
+
+// The names of the indexes, lower case; with `uniqueOnly` only the unique ones.
+QStringList indexNames(QSqlDatabase db, bool uniqueOnly = false)
+{
+    QSqlQuery query(db);
+    if (SqlDialect::isPostgres(db)) {
+        query.exec(
+            u"SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+            "AND indexdef LIKE '%1'"_s.arg(uniqueOnly ? u"CREATE UNIQUE %"_s : u"%"_s));
+    } else {
+        query.exec(
+            u"SELECT lower(name) FROM sqlite_master WHERE type = 'index' "
+            "AND COALESCE(sql, 'UNIQUE') LIKE '%1'"_s.arg(uniqueOnly ? u"%UNIQUE%"_s : u"%"_s));
+    }
+    QStringList names;
+    while (query.next()) {
+        names.append(query.value(0).toString());
+    }
+    return names;
+}
+
+bool tableExists(QSqlDatabase db, const QString& table)
+{
+    QSqlQuery query(db);
+    query.prepare(SqlDialect::isPostgres(db)
+                      ? u"SELECT 1 FROM information_schema.tables "
+                        "WHERE table_schema = current_schema() AND table_name = lower(?)"_s
+                      : u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
+    query.addBindValue(table);
+    return query.exec() && query.next();
+}
+
+// The installation's database opened once more, as the program opens it.
+bool reopen(TempInstallation& home, Database& database)
+{
+    return DatabaseSettings::read(home.context().sysconfig())
+        .open(database, home.context().installation());
+}
+
+// A database of an older version, as a shop still has it: made by the
+// program's own steps up to `version` only, then opened by the program.
+class OlderDatabase {
+public:
+    explicit OlderDatabase(int version)
+        : m_name(u"older-"_s + QString::number(++s_count)), m_raw(m_name)
+    {
+        QList<MigrationStep> steps = MigrationStep::builtIn();
+        steps.removeIf([version](const MigrationStep& step) { return step.version > version; });
+        {
+            QSqlDatabase db;
+            if (TestServer::active()) {
+                m_connInfo = TestServer::newDatabase();
+                db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_name);
+                db.setConnectOptions(m_connInfo);
+            } else {
+                db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+                db.setDatabaseName(m_dir.filePath(u"SoftBase.mdb"_s));
+            }
+            if (!db.open()) {
+                qWarning("%s", qPrintable(db.lastError().text()));
+                return;
+            }
+            QSqlQuery(db).exec(u"SET client_min_messages = warning"_s);
+        }
+        m_valid = m_raw.migrate(steps) && m_raw.schemaVersion() == version;
+        if (!m_valid) {
+            qWarning("%s", qPrintable(m_raw.errorString()));
+        }
+    }
+    ~OlderDatabase()
+    {
+        m_raw.close();
+        if (!m_connInfo.isEmpty()) {
+            TestServer::dropDatabase(m_connInfo);
+        }
+    }
+
+    bool isValid() const { return m_valid; }
+    QSqlDatabase db() const { return m_raw.connection(); }
+    // Closes the old connection and opens the database as the program does,
+    // which brings it up to date.
+    bool upgrade(Database& database)
+    {
+        m_raw.close();
+        return m_connInfo.isEmpty() ? database.open(m_dir.filePath(u"SoftBase.mdb"_s))
+                                    : database.openServer(m_connInfo);
+    }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+    QTemporaryDir m_dir;
+    QString m_connInfo;
+    Database m_raw;
+    bool m_valid = false;
+};
+
 }  // namespace
 
 class TestDatabase : public QObject {
@@ -235,23 +364,11 @@ private slots:
             for (const QString& column : table.columns.split(u", "_s)) {
                 const QStringList parts = column.split(u' ');
                 QVERIFY2(parts.size() == 2 && kinds.contains(parts.at(1)), qPrintable(column));
-                expected.append(table.table + u'.' + parts.at(0) + u' ' + typeOfKind(parts.at(1)));
+                expected.append((table.table + u'.' + parts.at(0)).toLower() + u' ' +
+                                typeOfKind(parts.at(1)));
             }
         }
-        QStringList actual;
-        QSqlQuery tables(home.db());
-        QVERIFY(
-            tables.exec(u"SELECT name FROM sqlite_master WHERE type = 'table' "
-                        "AND name NOT LIKE 'sqlite_%'"_s));
-        while (tables.next()) {
-            const QString table = tables.value(0).toString();
-            QSqlQuery info(home.db());
-            QVERIFY(info.exec(u"PRAGMA table_info(%1)"_s.arg(table)));
-            while (info.next()) {
-                actual.append(table + u'.' + info.value(1).toString() + u' ' +
-                              info.value(2).toString());
-            }
-        }
+        const QStringList actual = schemaColumns(home.db());
         for (const QString& column : std::as_const(expected)) {
             QVERIFY2(actual.contains(column), qPrintable(u"missing: "_s + column));
         }
@@ -267,11 +384,18 @@ private slots:
         QSqlQuery query(home.db());
         QVERIFY(query.exec(u"INSERT INTO CustomerInfo (CardsName1) VALUES ('1001')"_s));
         QVERIFY(query.exec(u"INSERT INTO MembershipLevel (CardCode) VALUES ('01')"_s));
-        QCOMPARE(home.scalar(u"SELECT typeof(Balance) || ' ' || Balance || ' ' || "
-                             "typeof(Points1) || ' ' || Points1 || ' ' || typeof(Budget1) || "
-                             "' ' || typeof(Discount) || ' ' || Discount FROM CustomerInfo"_s)
-                     .toString(),
-                 u"integer 0 integer 0 integer text 1"_s);
+        QCOMPARE(home.scalar(u"SELECT Balance + Points1 + Budget1 FROM CustomerInfo"_s).toInt(), 0);
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM CustomerInfo WHERE Balance = 0 AND "
+                             "Points1 = 0 AND Budget1 = 0 AND Discount = '1'"_s)
+                     .toInt(),
+                 1);
+        if (!TestServer::active()) {
+            // Stored as numbers, not texts that read as numbers.
+            QCOMPARE(home.scalar(u"SELECT typeof(Balance) || ' ' || typeof(Points1) || ' ' || "
+                                 "typeof(Budget1) || ' ' || typeof(Discount) FROM CustomerInfo"_s)
+                         .toString(),
+                     u"integer integer integer text"_s);
+        }
         QCOMPARE(home.scalar(u"SELECT Discount FROM MembershipLevel"_s).toString(), u"1"_s);
         QVERIFY(query.exec(u"UPDATE CustomerInfo SET Discount = '0.85'"_s));
         QCOMPARE(home.scalar(u"SELECT Discount FROM CustomerInfo"_s).toString(), u"0.85"_s);
@@ -300,7 +424,7 @@ private slots:
     {
         TempInstallation home;
         Database reader(u"reader"_s);
-        QVERIFY(reader.open(home.context().installation().databasePath()));
+        QVERIFY(reopen(home, reader));
         const auto committed = [&] {
             QSqlQuery count(reader.connection());
             return count.exec(u"SELECT COUNT(*) FROM Deposit"_s) && count.next()
@@ -370,6 +494,34 @@ private slots:
     void writersBeginImmediate()
     {
         TempInstallation home;
+        if (TestServer::active()) {
+            // The shop's write lock is held from the first statement to the end.
+            Database other(u"other-till"_s);
+            QVERIFY(reopen(home, other));
+            const auto locksHeld = [&] {
+                QSqlQuery locks(other.connection());
+                return locks.exec(
+                           u"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' "
+                           "AND granted"_s) &&
+                               locks.next()
+                           ? locks.value(0).toInt()
+                           : -1;
+            };
+            QCOMPARE(locksHeld(), 0);
+            {
+                Transaction transaction(home.db());
+                QCOMPARE(depositCount(home), 0);
+                QCOMPARE(locksHeld(), 1);
+                Transaction inner(home.db());
+                QCOMPARE(locksHeld(), 1);
+                QVERIFY(insertDeposit(home.db(), u"1"_s));
+                QVERIFY(inner.commit());
+                QVERIFY(transaction.commit());
+            }
+            QCOMPARE(locksHeld(), 0);
+            QCOMPARE(depositCount(home), 1);
+            return;
+        }
         const QString name = u"other-writer"_s;
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
@@ -446,38 +598,47 @@ private slots:
     {
         TempInstallation home;
         Database& database = home.context().database();
-        const MigrationStep withTrigger{
-            Database::CurrentSchemaVersion + 1,
-            u"-- A log of balance moves; the trigger body has statements of its own.\n"
-            "CREATE TABLE BalanceLog (CardsName1 TEXT, Change INTEGER, Kind TEXT) STRICT;\n"
-            "CREATE TRIGGER CustomerInfo_BalanceLog AFTER UPDATE OF Balance ON CustomerInfo\n"
-            "BEGIN\n"
-            "  INSERT INTO BalanceLog VALUES (new.CardsName1, new.Balance - old.Balance,\n"
-            "    CASE WHEN new.Balance < old.Balance THEN 'out; down' ELSE 'in' END);\n"
-            "  UPDATE CustomerInfo SET Description1 = 'moved' WHERE CardsName1 = "
-            "new.CardsName1;\n"
-            "END;\n"
-            "CREATE INDEX BalanceLog_CardsName1 ON BalanceLog (CardsName1);\n"_s};
-        QVERIFY2(database.migrate({withTrigger}), qPrintable(database.errorString()));
-        QCOMPARE(database.schemaVersion(), withTrigger.version);
-        QVERIFY(QSqlQuery(home.db()).exec(
-            u"INSERT INTO CustomerInfo (CardsName1, Balance) VALUES ('1001', 500)"_s));
-        QVERIFY(ColumnMove(home.db(), u"CustomerInfo"_s, u"Balance"_s, u"CardsName1"_s)
-                    .take(u"1001"_s, 200, Refusal::refused(u"不足"_s))
-                    .ok());
-        QCOMPARE(home.scalar(u"SELECT Change || ' ' || Kind FROM BalanceLog"_s).toString(),
-                 u"-200 out; down"_s);
-        QCOMPARE(home.scalar(u"SELECT Description1 FROM CustomerInfo"_s).toString(), u"moved"_s);
+        MigrationStep first{Database::CurrentSchemaVersion + 1,
+                            u"-- A log of balance moves.\n"
+                            "CREATE TABLE BalanceLog (CardsName1 TEXT, Change INTEGER, Kind TEXT) "
+                            "STRICT;\n"
+                            "INSERT INTO BalanceLog VALUES ('none', 0, 'a; b');\n"
+                            "CREATE INDEX BalanceLog_CardsName1 ON BalanceLog (CardsName1);\n"_s};
+        if (!TestServer::active()) {
+            // A trigger body has statements of its own.
+            first.script +=
+                u"CREATE TRIGGER CustomerInfo_BalanceLog AFTER UPDATE OF Balance ON CustomerInfo\n"
+                "BEGIN\n"
+                "  INSERT INTO BalanceLog VALUES (new.CardsName1, new.Balance - old.Balance,\n"
+                "    CASE WHEN new.Balance < old.Balance THEN 'out; down' ELSE 'in' END);\n"
+                "  UPDATE CustomerInfo SET Description1 = 'moved' WHERE CardsName1 = "
+                "new.CardsName1;\n"
+                "END;\n"_s;
+        }
+        QVERIFY2(database.migrate({first}), qPrintable(database.errorString()));
+        QCOMPARE(database.schemaVersion(), first.version);
+        QCOMPARE(home.scalar(u"SELECT Kind FROM BalanceLog"_s).toString(), u"a; b"_s);
+        if (!TestServer::active()) {
+            QVERIFY(QSqlQuery(home.db()).exec(
+                u"INSERT INTO CustomerInfo (CardsName1, Balance) VALUES ('1001', 500)"_s));
+            QVERIFY(ColumnMove(home.db(), u"CustomerInfo"_s, u"Balance"_s, u"CardsName1"_s)
+                        .take(u"1001"_s, 200, Refusal::refused(u"不足"_s))
+                        .ok());
+            QCOMPARE(home.scalar(u"SELECT Change || ' ' || Kind FROM BalanceLog "
+                                 "WHERE CardsName1 = '1001'"_s)
+                         .toString(),
+                     u"-200 out; down"_s);
+            QCOMPARE(home.scalar(u"SELECT Description1 FROM CustomerInfo"_s).toString(),
+                     u"moved"_s);
+        }
 
         // A step that fails half-way leaves nothing of itself, its version unwritten.
         const MigrationStep failing{
-            withTrigger.version + 1,
-            u"CREATE TABLE Half (A TEXT);\nINSERT INTO Nowhere VALUES (1);\n"_s};
-        QVERIFY(!database.migrate({withTrigger, failing}));
+            first.version + 1, u"CREATE TABLE Half (A TEXT);\nINSERT INTO Nowhere VALUES (1);\n"_s};
+        QVERIFY(!database.migrate({first, failing}));
         QVERIFY(!database.errorString().isEmpty());
-        QCOMPARE(database.schemaVersion(), withTrigger.version);
-        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE name = 'Half'"_s).toInt(),
-                 0);
+        QCOMPARE(database.schemaVersion(), first.version);
+        QVERIFY(!tableExists(home.db(), u"Half"_s));
     }
 
     // A document holds one line per product; a database of the first
@@ -494,74 +655,52 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, code);
-        TempInstallation home;
-        QCOMPARE(home.context().database().schemaVersion(), Database::CurrentSchemaVersion);
         const QString insert = u"INSERT INTO %1 (%2, ProCode) VALUES (?, ?)"_s.arg(table, code);
-        const auto line = [&](const QString& document, const QString& product) {
-            QSqlQuery query(home.db());
+        const auto line = [&](QSqlDatabase db, const QString& document, const QString& product) {
+            QSqlQuery query(db);
             query.prepare(insert);
             query.addBindValue(document);
             query.addBindValue(product);
             return query.exec();
         };
-        QVERIFY(line(u"D1"_s, u"P1"_s));
-        QVERIFY(line(u"D1"_s, u"P2"_s));
-        QVERIFY(line(u"D2"_s, u"P1"_s));
-        QVERIFY(!line(u"D1"_s, u"P1"_s));
-
-        // Back to the first version's indexes, as an older installation has them.
-        QSqlQuery query(home.db());
-        QVERIFY(query.exec(u"DELETE FROM %1 WHERE ProCode = 'P2'"_s.arg(table)));
-        for (const auto& [lines, key] : {std::pair{u"CommodityWarehousingList"_s, u"RKCode"_s},
-                                         std::pair{u"CommodityOutOfLibraryList"_s, u"RKCode"_s},
-                                         std::pair{u"CustomerReturnList"_s, u"THCode"_s}}) {
-            QVERIFY(query.exec(u"DROP INDEX %1_%2_ProCode"_s.arg(lines, key)));
-            QVERIFY(query.exec(u"CREATE INDEX %1_%2 ON %1 (%2)"_s.arg(lines, key)));
+        {
+            TempInstallation home;
+            QVERIFY(line(home.db(), u"D1"_s, u"P1"_s));
+            QVERIFY(line(home.db(), u"D1"_s, u"P2"_s));
+            QVERIFY(line(home.db(), u"D2"_s, u"P1"_s));
+            QVERIFY(!line(home.db(), u"D1"_s, u"P1"_s));
         }
-        QVERIFY(query.exec(u"ALTER TABLE AttendanceDetailsTemp DROP COLUMN EndMoment"_s));
-        QVERIFY(query.exec(u"UPDATE SchemaVersion SET Version = 1"_s));
-        QVERIFY(line(u"D1"_s, u"P1"_s));  // what version 1 let through
-        QVERIFY(query.exec(u"DELETE FROM %1 WHERE rowid = last_insert_rowid()"_s.arg(table)));
-        home.context().database().close();
+
+        OlderDatabase older(1);
+        QVERIFY(older.isValid());
+        QVERIFY(line(older.db(), u"D1"_s, u"P1"_s));
+        QVERIFY(line(older.db(), u"D1"_s, u"P1"_s));  // what version 1 let through
+        QVERIFY(
+            QSqlQuery(older.db())
+                .exec(u"DELETE FROM %1 WHERE rowid = (SELECT MAX(rowid) FROM %1)"_s.arg(table)));
+        QVERIFY(line(older.db(), u"D2"_s, u"P1"_s));
 
         Database database(u"upgrade"_s);
-        QVERIFY2(database.open(home.context().installation().databasePath()),
-                 qPrintable(database.errorString()));
+        QVERIFY2(older.upgrade(database), qPrintable(database.errorString()));
         QCOMPARE(database.schemaVersion(), Database::CurrentSchemaVersion);
-        QSqlQuery again(database.connection());
-        again.prepare(insert);
-        again.addBindValue(u"D2"_s);
-        again.addBindValue(u"P1"_s);
-        QVERIFY(!again.exec());
-        QVERIFY(
-            again.exec(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
-                       "AND tbl_name = '%1' AND sql LIKE '%UNIQUE%'"_s.arg(table)));
-        QVERIFY(again.next());
-        QCOMPARE(again.value(0).toInt(), 1);
+        QVERIFY(!line(database.connection(), u"D2"_s, u"P1"_s));
+        QVERIFY(line(database.connection(), u"D2"_s, u"P2"_s));
+        QVERIFY(indexNames(database.connection(), true)
+                    .contains(u"%1_%2_procode"_s.arg(table, code).toLower()));
     }
 
     // Version 4: an open attendance row keeps its shift's end moment; a row
     // left open by version 3 survives the upgrade with no end stored.
     void attendanceEndMomentFromVersion4()
     {
-        TempInstallation home;
-        QSqlQuery query(home.db());
-        QVERIFY(query.exec(u"ALTER TABLE AttendanceDetailsTemp DROP COLUMN EndMoment"_s));
-        for (const QString& index :
-             {u"AttendanceDetails_SNOCODE"_s, u"AttendanceDetailsTemp_SCode"_s,
-              u"RewardsAndPunishmentList_SCode_AddDate"_s, u"AttendanceDetails_SName_KPDate"_s,
-              u"PointCashback_Behavior_QueryDate"_s}) {
-            QVERIFY(query.exec(u"DROP INDEX "_s + index));
-        }
-        QVERIFY(
-            query.exec(u"INSERT INTO AttendanceDetailsTemp (SNOCODE, SCode, AfterWork) "
-                       "VALUES ('20140512085500', '001', '17:00:00')"_s));
-        QVERIFY(query.exec(u"UPDATE SchemaVersion SET Version = 3"_s));
-        home.context().database().close();
+        OlderDatabase older(3);
+        QVERIFY(older.isValid());
+        QVERIFY(QSqlQuery(older.db())
+                    .exec(u"INSERT INTO AttendanceDetailsTemp (SNOCODE, SCode, AfterWork) "
+                          "VALUES ('20140512085500', '001', '17:00:00')"_s));
 
         Database database(u"upgrade4"_s);
-        QVERIFY2(database.open(home.context().installation().databasePath()),
-                 qPrintable(database.errorString()));
+        QVERIFY2(older.upgrade(database), qPrintable(database.errorString()));
         QCOMPARE(database.schemaVersion(), Database::CurrentSchemaVersion);
         QSqlQuery again(database.connection());
         QVERIFY(again.exec(u"SELECT SCode, AfterWork, EndMoment FROM AttendanceDetailsTemp"_s));
@@ -569,13 +708,13 @@ private slots:
         QCOMPARE(again.value(0).toString(), u"001"_s);
         QCOMPARE(again.value(1).toString(), u"17:00:00"_s);
         QVERIFY(again.value(2).isNull());
-        QVERIFY(again.exec(
-            u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-            "('AttendanceDetails_SNOCODE', 'AttendanceDetailsTemp_SCode', "
-            "'RewardsAndPunishmentList_SCode_AddDate', 'AttendanceDetails_SName_KPDate', "
-            "'PointCashback_Behavior_QueryDate')"_s));
-        QVERIFY(again.next());
-        QCOMPARE(again.value(0).toInt(), 5);
+        const QStringList indexes = indexNames(database.connection());
+        for (const char* index :
+             {"attendancedetails_snocode", "attendancedetailstemp_scode",
+              "rewardsandpunishmentlist_scode_adddate", "attendancedetails_sname_kpdate",
+              "pointcashback_behavior_querydate"}) {
+            QVERIFY2(indexes.contains(QLatin1String(index)), index);
+        }
     }
 
     // Version 5 adds indexes only: a version-4 file gets them on opening, its
@@ -595,40 +734,126 @@ private slots:
                                   u"PointSetRecord_TID"_s,
                                   u"PointSetRecord_OperatorTime"_s,
                                   u"DetailsOfRewardAndPunishment_QueryDate"_s};
-        TempInstallation home;
-        QSqlQuery query(home.db());
+        OlderDatabase older(4);
+        QVERIFY(older.isValid());
         for (const QString& index : indexes) {
-            QVERIFY2(query.exec(u"DROP INDEX "_s + index), qPrintable(index));
+            QVERIFY(!indexNames(older.db()).contains(index.toLower()));
         }
-        QVERIFY(
-            query.exec(u"INSERT INTO CustomerInfo (CardsName1, Birthday1) "
-                       "VALUES ('A1', '1990/03/07')"_s));
-        QVERIFY(query.exec(u"UPDATE SchemaVersion SET Version = 4"_s));
-        home.context().database().close();
+        QVERIFY(QSqlQuery(older.db())
+                    .exec(u"INSERT INTO CustomerInfo (CardsName1, Birthday1) "
+                          "VALUES ('A1', '1990/03/07')"_s));
 
         Database database(u"upgrade5"_s);
-        QVERIFY2(database.open(home.context().installation().databasePath()),
-                 qPrintable(database.errorString()));
-        QCOMPARE(database.schemaVersion(), 5);
+        QVERIFY2(older.upgrade(database), qPrintable(database.errorString()));
+        QCOMPARE(database.schemaVersion(), Database::CurrentSchemaVersion);
+        const QStringList made = indexNames(database.connection());
+        for (const QString& index : indexes) {
+            QVERIFY2(made.contains(index.toLower()), qPrintable(index));
+        }
         QSqlQuery again(database.connection());
-        QVERIFY(
-            again.exec(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' "
-                       "AND name IN ('%1')"_s.arg(indexes.join(u"', '"_s))));
-        QVERIFY(again.next());
-        QCOMPARE(again.value(0).toInt(), indexes.size());
-        QVERIFY(
-            again.exec(u"EXPLAIN QUERY PLAN SELECT CardsName1 FROM CustomerInfo "
-                       "WHERE substr(Birthday1, 6, 5) BETWEEN '03/01' AND '03/31'"_s));
+        const QString birthdays =
+            u"SELECT CardsName1 FROM CustomerInfo "
+            "WHERE substr(Birthday1, 6, 5) BETWEEN '03/01' AND '03/31'"_s;
+        if (TestServer::active()) {
+            // A one-row table is read whole unless that is ruled out.
+            QVERIFY(again.exec(u"SET enable_seqscan = off"_s));
+        }
+        QVERIFY(again.exec((TestServer::active() ? u"EXPLAIN "_s : u"EXPLAIN QUERY PLAN "_s) +
+                           birthdays));
         QString plan;
         while (again.next()) {
-            plan += again.value(3).toString();
+            plan += again.value(again.record().count() - 1).toString();
         }
-        QVERIFY2(plan.contains(u"CustomerInfo_BirthdayMonthDay"_s), qPrintable(plan));
-        QVERIFY(
-            again.exec(u"SELECT CardsName1 FROM CustomerInfo "
-                       "WHERE substr(Birthday1, 6, 5) = '03/07'"_s));
+        QVERIFY2(plan.contains(u"CustomerInfo_BirthdayMonthDay"_s, Qt::CaseInsensitive),
+                 qPrintable(plan));
+        QVERIFY(again.exec(birthdays));
         QVERIFY(again.next());
         QCOMPARE(again.value(0).toString(), u"A1"_s);
+    }
+
+    // Version 6, several tills: the records a shift totals and the scratch
+    // tables name their till (empty for the rows made before), the basket is
+    // kept per till, and a serial cannot be written twice.
+    void tillNamesFromVersion6()
+    {
+        const QStringList tillTables{u"ConsumerRecord"_s,
+                                     u"ConsumerTimeRecord"_s,
+                                     u"Deposit"_s,
+                                     u"Prepaid"_s,
+                                     u"PointCashback"_s,
+                                     u"Including"_s,
+                                     u"ConsumerTempTable"_s,
+                                     u"MemberBirthdayReminder"_s,
+                                     u"MemberConsumerRanking"_s,
+                                     u"DepositRanking"_s,
+                                     u"ProductSaleRanking"_s,
+                                     u"SalesYearList"_s,
+                                     u"TimeSalesYearList"_s,
+                                     u"IncomeAndExpenseItemsYearReport"_s,
+                                     u"MonthlySalaryTemp"_s};
+        OlderDatabase older(5);
+        QVERIFY(older.isValid());
+        QSqlQuery old(older.db());
+        for (const char* sql :
+             {"INSERT INTO ConsumerRecord (SerialNO, MemberCode, PaidMoney) "
+              "VALUES ('CP20140512093000', 'M1', 1250)",
+              "INSERT INTO ConsumerTimeRecord (SerialNO, CardName1, CTimes) "
+              "VALUES ('JC20140512093000', 'M1', 2)",
+              "INSERT INTO Deposit (SerialNO, MemberNO, Cash) VALUES ('CZ1', 'M1', 5000)",
+              "INSERT INTO ConsumerTempTable (ProCode, ProName, Qs, UnitPrice) "
+              "VALUES ('P1', 'Tea', 2, 300)",
+              "INSERT INTO ConsumerTempTable (ProCode, ProName, Qs, UnitPrice) "
+              "VALUES ('P2', 'Cake', 1, 800)"}) {
+            QVERIFY2(old.exec(QString::fromLatin1(sql)), qPrintable(old.lastError().text()));
+        }
+        old.finish();
+        for (const QString& table : tillTables) {
+            QVERIFY2(!schemaColumns(older.db()).contains(table.toLower() + u".tillname TEXT"_s),
+                     qPrintable(table));
+        }
+
+        Database database(u"upgrade6"_s);
+        QVERIFY2(older.upgrade(database), qPrintable(database.errorString()));
+        QCOMPARE(database.schemaVersion(), 6);
+        QSqlDatabase db = database.connection();
+        const QStringList columns = schemaColumns(db);
+        for (const QString& table : tillTables) {
+            QVERIFY2(columns.contains(table.toLower() + u".tillname TEXT"_s), qPrintable(table));
+        }
+        QSqlQuery query(db);
+        QVERIFY(
+            query.exec(u"SELECT ProCode, ProName, Qs, UnitPrice, TillName "
+                       "FROM ConsumerTempTable ORDER BY ProCode"_s));
+        QStringList basket;
+        while (query.next()) {
+            basket.append(u"%1 %2 %3 %4 [%5]"_s.arg(
+                query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                query.value(3).toString(), query.value(4).toString()));
+        }
+        QCOMPARE(basket, QStringList({u"P1 Tea 2 300 []"_s, u"P2 Cake 1 800 []"_s}));
+        for (const char* table : {"ConsumerRecord", "ConsumerTimeRecord", "Deposit"}) {
+            QVERIFY(query.exec(
+                u"SELECT COUNT(*) FROM %1 WHERE TillName = ''"_s.arg(QLatin1String(table))));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 1);
+        }
+        // A new row without a till name gets the empty one.
+        QVERIFY(query.exec(u"INSERT INTO Prepaid (SerialNO1, MemberNo1) VALUES ('CC1', 'M1')"_s));
+        QVERIFY(query.exec(u"SELECT TillName FROM Prepaid"_s) && query.next());
+        QCOMPARE(query.value(0).toString(), QString());
+
+        // Serials are unique; the same product sits once in each till's basket.
+        QVERIFY(
+            !query.exec(u"INSERT INTO ConsumerRecord (SerialNO, MemberCode) "
+                        "VALUES ('CP20140512093000', 'M2')"_s));
+        QVERIFY(
+            !query.exec(u"INSERT INTO ConsumerTimeRecord (SerialNO, CardName1) "
+                        "VALUES ('JC20140512093000', 'M2')"_s));
+        QVERIFY(!query.exec(u"INSERT INTO ConsumerTempTable (ProCode) VALUES ('P1')"_s));
+        QVERIFY(query.exec(
+            u"INSERT INTO ConsumerTempTable (TillName, ProCode) VALUES ('till 2', 'P1')"_s));
+        QVERIFY(query.exec(u"SELECT COUNT(*) FROM ConsumerRecord"_s) && query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
     }
 
     void seedRows()
@@ -683,7 +908,7 @@ private slots:
         QCOMPARE(home.context().database().installationTag(), tag);
 
         Database reopened(u"again"_s);
-        QVERIFY(reopened.open(home.context().installation().databasePath()));
+        QVERIFY(reopen(home, reopened));
         QCOMPARE(reopened.installationTag(), tag);
         QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM InstallationTag"_s).toInt(), 1);
     }
@@ -693,11 +918,10 @@ private slots:
         TempInstallation home;
         QSqlQuery query(home.db());
         QVERIFY(query.exec(u"DELETE FROM InstallationTag"_s));
-        QVERIFY(
-            query.exec(u"CREATE TRIGGER NoTag BEFORE INSERT ON InstallationTag "
-                       "BEGIN SELECT RAISE(ABORT, 'no tag here'); END"_s));
+        QVERIFY(injectFailure(home.db(), u"NoTag"_s, u"INSERT"_s, u"InstallationTag"_s));
         QCOMPARE(home.context().database().installationTag(), QString());
-        QVERIFY(home.context().database().errorString().contains(u"no tag here"_s));
+        QVERIFY2(home.context().database().errorString().contains(u"NoTag"_s),
+                 qPrintable(home.context().database().errorString()));
     }
 
     void missingFileIsMadeOnlyWhenAsked()
@@ -711,13 +935,30 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QVERIFY(database.open(path, Database::CreateIfMissing));
         QVERIFY(database.check());
+        database.close();
+        if (TestServer::active()) {
+            // An empty server database is the missing file of a server.
+            const QString server = TestServer::newDatabase();
+            const auto drop = qScopeGuard([&] {
+                database.close();
+                TestServer::dropDatabase(server);
+            });
+            QVERIFY(!database.openServer(server));
+            QVERIFY(!database.isOpen());
+            QVERIFY2(database.openServer(server, Database::CreateIfMissing),
+                     qPrintable(database.errorString()));
+            QVERIFY(database.check());
+            QCOMPARE(database.schemaVersion(), Database::CurrentSchemaVersion);
+        }
     }
 
     void journalModeNotice()
     {
         TempInstallation home;
         QCOMPARE(home.context().database().journalNotice(), QString());
-        QCOMPARE(home.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+        if (!TestServer::active()) {
+            QCOMPARE(home.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+        }
 
         // A file SQLite cannot share in WAL mode answers another mode.
         Database memory(u"memory"_s);
@@ -768,14 +1009,38 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);  // left as it was
+        if (TestServer::active() && foreignSqlite) {
+            // A server database with tables of another program stays theirs.
+            const QString server = TestServer::newDatabase();
+            const auto drop = qScopeGuard([&] {
+                database.close();
+                TestServer::dropDatabase(server);
+            });
+            {
+                Database other(u"other-program"_s);
+                QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"other-program"_s);
+                db.setConnectOptions(server);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(u"CREATE TABLE Notes (Text TEXT)"_s));
+            }
+            QVERIFY(!database.openServer(server, Database::CreateIfMissing));
+            QVERIFY(!database.errorString().isEmpty());
+            Database look(u"look"_s);
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"look"_s);
+            db.setConnectOptions(server);
+            QVERIFY(db.open());
+            QCOMPARE(schemaColumns(db), QStringList{u"notes.text TEXT"_s});
+            db = QSqlDatabase();
+        }
     }
 
     void refusesANewerSchema()
     {
         TempInstallation home;
-        QSqlQuery(home.db()).exec(u"UPDATE SchemaVersion SET Version = 99"_s);
+        QVERIFY(QSqlQuery(home.db()).exec(u"UPDATE SchemaVersion SET Version = 99"_s));
         Database database(u"newer"_s);
-        QVERIFY(!database.open(home.context().installation().databasePath()));
+        QVERIFY(!reopen(home, database));
+        QVERIFY(database.errorString().contains(u"99"_s));
     }
 
     void boundValuesAndDatePeriods()
@@ -822,7 +1087,24 @@ private slots:
         QVERIFY2(home.context().database().backupTo(target),
                  qPrintable(home.context().database().errorString()));
         Database copy(u"copy"_s);
-        QVERIFY(copy.open(target));
+        QString restored;
+        if (TestServer::active()) {
+            // A pg_dump archive: restored into a database of its own.
+            restored = TestServer::newDatabase();
+            QProcess restore;
+            restore.start(u"pg_restore"_s, {u"--no-owner"_s, u"--dbname="_s + restored, target});
+            QVERIFY(restore.waitForFinished(60000));
+            QCOMPARE(restore.exitCode(), 0);
+            QVERIFY(copy.openServer(restored));
+        } else {
+            QVERIFY(copy.open(target));
+        }
+        const auto dropRestored = qScopeGuard([&] {
+            copy.close();
+            if (!restored.isEmpty()) {
+                TestServer::dropDatabase(restored);
+            }
+        });
         QVERIFY(copy.check());
         QSqlQuery count(copy.connection());
         QVERIFY(count.exec(u"SELECT COUNT(*) FROM Deposit"_s) && count.next());
@@ -839,6 +1121,9 @@ private slots:
 
     void killedWriterLeavesASoundDatabase()
     {
+        if (TestServer::active()) {
+            QSKIP("the SQLite file's own crash safety; the server keeps its own files");
+        }
         QTemporaryDir dir;
         const QString path = dir.filePath(u"SoftBase.mdb"_s);
         {

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,7 +11,9 @@
 #include "core/shell/sysconfig.h"
 #include "core/store/auto_backup_setting.h"
 #include "core/store/database_maintenance.h"
+#include "support/injected_failure.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +32,12 @@ struct Shop {
             query.addBindValue(value);
         }
         QVERIFY2(query.exec(), qPrintable(query.lastError().text() + u' ' + sql));
+    }
+    // Unprepared, for BEGIN and the like (a server prepares no BEGIN).
+    void raw(const QString& sql)
+    {
+        QSqlQuery query(home.db());
+        QVERIFY2(query.exec(sql), qPrintable(query.lastError().text() + u' ' + sql));
     }
     qint64 count(const QString& table, const QString& where = {}, const QVariantList& values = {})
     {
@@ -53,23 +62,32 @@ struct Shop {
     // given a value of its kind, unique by the counter.
     void addRow(const QString& table, const QString& column = {}, const QVariant& value = {})
     {
+        // name, NOT NULL without a default (and not a key the store numbers), INTEGER
         QSqlQuery info(home.db());
-        QVERIFY(info.exec(u"PRAGMA table_info(%1)"_s.arg(table)));
+        if (TestServer::active()) {
+            info.prepare(
+                u"SELECT column_name, is_nullable = 'NO' AND column_default IS NULL "
+                "AND is_identity = 'NO', data_type = 'bigint' FROM information_schema.columns "
+                "WHERE table_schema = current_schema() AND table_name = lower(?) "
+                "ORDER BY ordinal_position"_s);
+            info.addBindValue(table);
+            QVERIFY(info.exec());
+        } else {
+            QVERIFY(
+                info.exec(u"SELECT name, \"notnull\" AND dflt_value IS NULL AND NOT pk, "
+                          "type = 'INTEGER' FROM pragma_table_info('%1')"_s.arg(table)));
+        }
         QStringList names;
         QVariantList values;
         while (info.next()) {
-            const QString name = info.value(u"name"_s).toString();
-            if (name == column) {
+            const QString name = info.value(0).toString();
+            if (name.compare(column, Qt::CaseInsensitive) == 0 || !info.value(1).toBool()) {
                 continue;
             }
-            if (info.value(u"notnull"_s).toBool() && info.value(u"dflt_value"_s).isNull() &&
-                !info.value(u"pk"_s).toBool()) {
-                names.append(name);
-                ++m_counter;
-                values.append(info.value(u"type"_s).toString() == u"INTEGER"_s
-                                  ? QVariant(qint64(m_counter))
-                                  : QVariant(u"X%1"_s.arg(m_counter)));
-            }
+            names.append(name);
+            ++m_counter;
+            values.append(info.value(2).toBool() ? QVariant(qint64(m_counter))
+                                                 : QVariant(u"X%1"_s.arg(m_counter)));
         }
         if (!column.isEmpty()) {
             names.append(column);
@@ -98,24 +116,92 @@ private:
     int m_counter = 0;
 };
 
+QStringList rowsOfConnection(QSqlDatabase db, const QString& sql)
+{
+    QStringList values;
+    QSqlQuery query(db);
+    if (query.exec(sql)) {
+        while (query.next()) {
+            values.append(query.value(0).toString());
+        }
+    }
+    return values;
+}
+
+bool runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning("%s: %s", qPrintable(program), process.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+// The rows a backup file holds: an SQLite file opened as it is, a pg_dump
+// archive restored into a database of its own.
 QStringList rowsOf(const QString& file, const QString& sql)
 {
     const QString name = QUuid::createUuid().toString();
     QStringList values;
+    QString server;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql)) {
-                while (query.next()) {
-                    values.append(query.value(0).toString());
-                }
+        QSqlDatabase db;
+        if (TestServer::active()) {
+            server = TestServer::newDatabase();
+            if (!runTool(u"pg_restore"_s, {u"--no-owner"_s, u"--dbname="_s + server, file})) {
+                TestServer::dropDatabase(server);
+                return {u"<not restored>"_s};
             }
+            db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+            db.setConnectOptions(server);
+        } else {
+            db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            db.setDatabaseName(file);
         }
+        if (db.open()) {
+            values = rowsOfConnection(db, sql);
+        }
+        db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (!server.isEmpty()) {
+        TestServer::dropDatabase(server);
+    }
     return values;
+}
+
+// A backup of a database that is not one of ours: made of the statements,
+// in the engine's own backup format.
+void foreignBackup(const QString& file, const QStringList& statements)
+{
+    const QString name = QUuid::createUuid().toString();
+    QString server;
+    {
+        QSqlDatabase db;
+        if (TestServer::active()) {
+            server = TestServer::newDatabase();
+            db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+            db.setConnectOptions(server);
+        } else {
+            db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+            db.setDatabaseName(file);
+        }
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString& sql : statements) {
+            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!server.isEmpty()) {
+        QVERIFY(runTool(u"pg_dump"_s,
+                        {u"--format=custom"_s, u"--file="_s + file, u"--dbname="_s + server}));
+        TestServer::dropDatabase(server);
+    }
 }
 
 // One of the three clearings by its name in the tables below; `text` is the
@@ -130,21 +216,6 @@ Result<ClearOutcome> clearing(Maintenance& service, const QString& operation, co
         return service.clearMember(text);
     }
     return service.clearPeriod(from, to);
-}
-
-void rawExec(const QString& file, const QStringList& statements)
-{
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        for (const QString& sql : statements) {
-            QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 }  // namespace
@@ -366,9 +437,7 @@ private slots:
         shop.addRow(u"StaffInfo"_s);
         shop.addRow(u"Prepaid"_s, u"MemberNo1"_s, u"M1"_s);
         shop.addRow(u"RewardsAndPunishmentList"_s, u"AddDate"_s, u"2014/01/05"_s);
-        shop.exec(
-            u"CREATE TRIGGER stop BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'stop'); END"_s.arg(
-                stoppedTable));
+        QVERIFY(injectFailure(shop.home.db(), u"stop"_s, u"DELETE"_s, stoppedTable));
 
         Maintenance service = shop.service();
         const Result<ClearOutcome> done =
@@ -380,7 +449,7 @@ private slots:
         QCOMPARE(shop.count(u"ConsumerRecord"_s), 1);
         QCOMPARE(shop.count(stoppedTable), 1);
         // Nothing left open: the next operation runs.
-        shop.exec(u"DROP TRIGGER stop"_s);
+        QVERIFY(removeFailure(shop.home.db(), u"stop"_s, stoppedTable));
         QVERIFY(service.clearMember(u"M1"_s));
         QCOMPARE(shop.count(u"CustomerInfo"_s), 0);
     }
@@ -420,6 +489,9 @@ private slots:
         QCOMPARE(*done, u"数据库备份成功！"_s);
         QCOMPARE(rowsOf(file, u"SELECT CardsName1 FROM CustomerInfo"_s), QStringList{u"M1"_s});
 
+        if (TestServer::active()) {
+            return;  // no live file on a server
+        }
         // The live file is never its own backup.
         const QString live = shop.home.context().database().filePath();
         const Result<QString> onto = shop.service().backup(live);
@@ -436,11 +508,13 @@ private slots:
     void compactionKeepsTheData()
     {
         Shop shop;
-        shop.exec(u"BEGIN"_s);
-        for (int i = 0; i < 300; ++i) {
-            shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M%1"_s.arg(i));
+        {
+            Transaction transaction(shop.home.db());
+            for (int i = 0; i < 300; ++i) {
+                shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M%1"_s.arg(i));
+            }
+            QVERIFY(transaction.commit());
         }
-        shop.exec(u"COMMIT"_s);
         shop.exec(u"DELETE FROM CustomerInfo WHERE CardsName1 <> 'M7'"_s);
         const Result<QString> done = shop.service().compact();
         QVERIFY2(done, qPrintable(done ? QString() : done.refusal().message));
@@ -453,12 +527,12 @@ private slots:
     {
         Shop shop;
         shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"M1"_s);
-        // VACUUM cannot run inside an open transaction.
-        shop.exec(u"BEGIN"_s);
+        // VACUUM cannot run inside an open transaction (on either engine).
+        shop.raw(u"BEGIN"_s);
         const Result<QString> done = shop.service().compact();
         QVERIFY(done.isError());
         QVERIFY(done.refusal().message.startsWith(u"对不起, 数据库压缩/修复失败!"_s));
-        shop.exec(u"ROLLBACK"_s);
+        shop.raw(u"ROLLBACK"_s);
         QCOMPARE(shop.count(u"CustomerInfo"_s), 1);
     }
 
@@ -471,6 +545,7 @@ private slots:
         QTest::newRow("newer schema") << u"newer"_s;
         QTest::newRow("truncated backup") << u"truncated"_s;
         QTest::newRow("missing file") << u"missing"_s;
+        QTest::newRow("single-till backup on a server") << u"single-till"_s;
     }
     void restoreRefusesWhatIsNotOurs()
     {
@@ -483,20 +558,29 @@ private slots:
             QVERIFY(text.open(QIODevice::WriteOnly));
             text.write(QByteArray("SQLite format 3? no, a shopping list\n").repeated(200));
         } else if (kind == u"foreign"_s) {
-            rawExec(file,
-                    {u"CREATE TABLE Notes (Text TEXT)"_s, u"INSERT INTO Notes VALUES ('x')"_s});
+            foreignBackup(
+                file, {u"CREATE TABLE Notes (Text TEXT)"_s, u"INSERT INTO Notes VALUES ('x')"_s});
         } else if (kind == u"versioned"_s) {
-            rawExec(file, {u"CREATE TABLE SchemaVersion (Version INTEGER)"_s,
-                           u"INSERT INTO SchemaVersion VALUES (1)"_s});
+            foreignBackup(file, {u"CREATE TABLE SchemaVersion (Version INTEGER)"_s,
+                                 u"INSERT INTO SchemaVersion VALUES (1)"_s});
         } else if (kind == u"newer"_s) {
+            shop.exec(u"UPDATE SchemaVersion SET Version = 99"_s);
             QVERIFY(shop.service().backup(file));
-            rawExec(file, {u"UPDATE SchemaVersion SET Version = 99"_s});
-        } else if (kind == u"truncated"_s) {
-            shop.exec(u"BEGIN"_s);
-            for (int i = 0; i < 400; ++i) {
-                shop.addRow(u"ConsumerRecord"_s, u"MemberCode"_s, u"LIVE"_s);
+            shop.exec(u"UPDATE SchemaVersion SET Version = ?"_s, {Database::CurrentSchemaVersion});
+        } else if (kind == u"single-till"_s) {
+            if (!TestServer::active()) {
+                QSKIP("a server's restore takes only pg_dump archives");
             }
-            shop.exec(u"COMMIT"_s);
+            Database single(u"single-till"_s);
+            QVERIFY(single.open(file, Database::CreateIfMissing));
+        } else if (kind == u"truncated"_s) {
+            {
+                Transaction transaction(shop.home.db());
+                for (int i = 0; i < 400; ++i) {
+                    shop.addRow(u"ConsumerRecord"_s, u"MemberCode"_s, u"LIVE"_s);
+                }
+                QVERIFY(transaction.commit());
+            }
             QVERIFY(shop.service().backup(file));
             QFile backup(file);
             QVERIFY(backup.resize(backup.size() / 2));
@@ -521,6 +605,9 @@ private slots:
     // file, and the safety copy keeps them.
     void restoreReplacesEvenUnfoldedRows()
     {
+        if (TestServer::active()) {
+            QSKIP("SQLite's write-ahead log; the server's restore is one transaction");
+        }
         Shop shop;
         shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"OLD"_s);
         const QString backup = shop.home.root() + u"/a.bak"_s;
@@ -570,12 +657,15 @@ private slots:
         Shop shop;
         shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"OLD"_s);
         const QString backup = shop.home.root() + u"/stuck.bak"_s;
+        // A version behind, with a trigger that refuses the version update.
+        shop.exec(u"UPDATE SchemaVersion SET Version = ?"_s, {Database::CurrentSchemaVersion - 1});
+        QVERIFY(injectFailure(shop.home.db(), u"stuck"_s, u"UPDATE"_s, u"SchemaVersion"_s));
         QVERIFY(shop.service().backup(backup));
-        rawExec(backup,
-                {u"UPDATE SchemaVersion SET Version = %1"_s.arg(Database::CurrentSchemaVersion - 1),
-                 u"CREATE TRIGGER stuck BEFORE UPDATE ON SchemaVersion BEGIN "
-                 "SELECT RAISE(ABORT, 'stuck'); END"_s});
-        shop.exec(u"PRAGMA wal_autocheckpoint=0"_s);
+        QVERIFY(removeFailure(shop.home.db(), u"stuck"_s, u"SchemaVersion"_s));
+        shop.exec(u"UPDATE SchemaVersion SET Version = ?"_s, {Database::CurrentSchemaVersion});
+        if (!TestServer::active()) {
+            shop.exec(u"PRAGMA wal_autocheckpoint=0"_s);
+        }
         shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"NEW"_s);
         const QString tag = shop.home.context().database().installationTag();
 
@@ -587,6 +677,43 @@ private slots:
         QCOMPARE(shop.column(u"SELECT CardsName1 FROM CustomerInfo ORDER BY 1"_s),
                  QStringList({u"NEW"_s, u"OLD"_s}));
         QCOMPARE(shop.home.context().database().installationTag(), tag);
+        QVERIFY(shop.home.context().database().check());
+    }
+
+    // On a server the other tills stay connected: after the restore they
+    // read the restored rows, and new rows number on past the restored ones.
+    void restoreOnTheServerReachesEveryTill()
+    {
+        if (!TestServer::active()) {
+            QSKIP("several tills share only a server");
+        }
+        Shop shop;
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"OLD"_s);
+        shop.exec(u"INSERT INTO ConsumerRecord (SerialNO, MemberCode) VALUES ('CP1', 'OLD')"_s);
+        const QString backup = shop.home.root() + u"/a.bak"_s;
+        QVERIFY(shop.service().backup(backup));
+        shop.addRow(u"CustomerInfo"_s, u"CardsName1"_s, u"NEW"_s);
+        shop.exec(u"INSERT INTO ConsumerRecord (SerialNO, MemberCode) VALUES ('CP2', 'NEW')"_s);
+
+        Database till(u"other-till"_s);
+        QVERIFY(till.openServer(shop.home.context().database().connInfo()));
+        const auto members = [&] {
+            return rowsOfConnection(till.connection(),
+                                    u"SELECT CardsName1 FROM CustomerInfo ORDER BY 1"_s);
+        };
+        QCOMPARE(members(), QStringList({u"NEW"_s, u"OLD"_s}));
+
+        const Result<RestoreOutcome> done = shop.service().restore(backup);
+        QVERIFY2(done, qPrintable(done ? QString() : done.refusal().message));
+        QCOMPARE(members(), QStringList{u"OLD"_s});
+        QCOMPARE(rowsOf(done->safetyCopy, u"SELECT CardsName1 FROM CustomerInfo ORDER BY 1"_s),
+                 QStringList({u"NEW"_s, u"OLD"_s}));
+        QSqlQuery insert(till.connection());
+        QVERIFY2(insert.exec(u"INSERT INTO ConsumerRecord (SerialNO, MemberCode) "
+                             "VALUES ('CP2', 'OTHER') RETURNING ID"_s) &&
+                     insert.next(),
+                 qPrintable(insert.lastError().text()));
+        QCOMPARE(insert.value(0).toLongLong(), 2);
         QVERIFY(shop.home.context().database().check());
     }
 

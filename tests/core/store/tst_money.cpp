@@ -7,6 +7,7 @@
 #include "core/store/column_move.h"
 #include "core/store/money.h"
 #include "support/temp_installation.h"
+#include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +51,12 @@ private slots:
     {
         QFETCH(QVariant, value);
         QFETCH(bool, stored);
+        if (TestServer::active() && value.typeId() == QMetaType::Double) {
+            // The server rounds a number with decimals into a BIGINT column
+            // (an assignment cast); only the texts are refused there. Code
+            // binds fen from Money::toColumn, never a double.
+            QSKIP("the server rounds a bound double into BIGINT");
+        }
         TempInstallation home;
         QSqlQuery insert(home.db());
         insert.prepare(u"INSERT INTO CustomerInfo (CardsName1, Balance) VALUES ('1001', ?)"_s);
@@ -141,9 +148,12 @@ private slots:
         QCOMPARE(Money::fromColumn(home.scalar(u"SELECT Balance FROM CustomerInfo"_s)).toString(),
                  u"0.3"_s);
         QVERIFY(balance.take(u"1001"_s, *Money::toFen(dec("0.3")), shortfall).ok());
-        QCOMPARE(
-            home.scalar(u"SELECT typeof(Balance) || ' ' || Balance FROM CustomerInfo"_s).toString(),
-            u"integer 0"_s);
+        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM CustomerInfo WHERE Balance = 0"_s).toInt(), 1);
+        if (!TestServer::active()) {
+            QCOMPARE(home.scalar(u"SELECT typeof(Balance) || ' ' || Balance FROM CustomerInfo"_s)
+                         .toString(),
+                     u"integer 0"_s);
+        }
         QCOMPARE(Money::fromColumn(home.scalar(u"SELECT Balance FROM CustomerInfo"_s)), Decimal());
     }
 
@@ -160,11 +170,12 @@ private slots:
         QCOMPARE(Money::fromColumn(sum), dec("0.3"));
         QCOMPARE(Money::fromColumn(sum).toString(), u"0.3"_s);
         // Compared in SQL against a bound amount, exactly.
-        QCOMPARE(home.scalar(u"SELECT COUNT(*) FROM (SELECT SUM(Cash) AS Total FROM Deposit) "
-                             "WHERE Total = ?"_s,
-                             {*Money::toColumn(dec("0.3"))})
-                     .toInt(),
-                 1);
+        QCOMPARE(
+            home.scalar(u"SELECT COUNT(*) FROM (SELECT SUM(Cash) AS Total FROM Deposit) AS Sums "
+                        "WHERE Total = ?"_s,
+                        {*Money::toColumn(dec("0.3"))})
+                .toInt(),
+            1);
     }
 
     void guardedMoves_data()
