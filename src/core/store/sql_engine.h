@@ -3,8 +3,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class QSqlError;
-
 // The two database engines the program runs on: an SQLite file (one till,
 // nothing to set up) and a PostgreSQL server (several tills). Services keep
 // one statement text for both; what must differ is said here.
@@ -23,10 +21,5 @@ inline bool isPostgres(const QSqlDatabase& db)
 // goes, and every table gets an identity column named rowid, so that the
 // statements that keep table order ("ORDER BY rowid") read the same on both.
 QString schemaStatement(const QString& statement, SqlEngine engine);
-
-// A failure that may pass when the whole operation runs again: another till
-// took the same serial, a deadlock, a serialization failure, a lost
-// connection.
-bool isTransient(const QSqlError& error);
 
 }  // namespace SqlDialect

@@ -502,7 +502,8 @@ private slots:
                 QSqlQuery locks(other.connection());
                 return locks.exec(
                            u"SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' "
-                           "AND granted"_s) &&
+                           "AND granted AND database = (SELECT oid FROM pg_database "
+                           "WHERE datname = current_database())"_s) &&
                                locks.next()
                            ? locks.value(0).toInt()
                            : -1;
