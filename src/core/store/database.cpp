@@ -120,7 +120,7 @@ bool Database::open(const QString& filePath, OpenMode mode)
     return true;
 }
 
-bool Database::openServer(const QString& connInfo, OpenMode mode)
+bool Database::connectServer(const QString& connInfo)
 {
     close();
     m_filePath.clear();
@@ -147,23 +147,38 @@ bool Database::openServer(const QString& connInfo, OpenMode mode)
         close();
         return false;
     }
-    // An empty database may become ours; one with tables of its own may not.
+    return true;
+}
+
+std::optional<bool> Database::isEmptyServer()
+{
     QSqlQuery probe(connection());
     if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
                                    "WHERE table_schema = current_schema()")) ||
         !probe.next()) {
         m_error = probe.lastError().text();
+        return std::nullopt;
+    }
+    return probe.value(0).toLongLong() == 0;
+}
+
+bool Database::openServer(const QString& connInfo, OpenMode mode)
+{
+    if (!connectServer(connInfo)) {
+        return false;
+    }
+    // An empty database may become ours; one with tables of its own may not.
+    const std::optional<bool> isNew = isEmptyServer();
+    if (!isNew) {
         close();
         return false;
     }
-    const bool isNew = probe.value(0).toLongLong() == 0;
-    probe.finish();
-    if (isNew && mode != CreateIfMissing) {
+    if (*isNew && mode != CreateIfMissing) {
         m_error = QStringLiteral("数据库 %1 中没有本系统的数据").arg(connInfo);
         close();
         return false;
     }
-    if (!isNew && schemaVersion() <= 0) {
+    if (!*isNew && schemaVersion() <= 0) {
         m_error = QStringLiteral("%1 不是本系统的数据库").arg(connInfo);
         close();
         return false;

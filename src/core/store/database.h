@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 struct MigrationStep;
 
@@ -28,6 +29,12 @@ public:
     // libpq's own password or service file, never from the connection string
     // we store.
     bool openServer(const QString& connInfo, OpenMode mode = OpenExisting);
+    // Only the connection, the schema left as it is (a copy into an empty
+    // database makes it in its own transaction).
+    bool connectServer(const QString& connInfo);
+    // The server database holds no table yet; nothing, with errorString(),
+    // when it cannot be asked.
+    std::optional<bool> isEmptyServer();
     void close();
     bool isOpen() const;
     QString errorString() const { return m_error; }
