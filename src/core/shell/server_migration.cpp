@@ -7,10 +7,10 @@
 
 #include "core/shell/database_settings.h"
 #include "core/shell/sysconfig.h"
+#include "core/store/batch_insert.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
 #include "core/store/migration_step.h"
-#include "core/store/sql_script.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <system_error>
 
 #include "core/common/date_texts.h"
+#include "core/store/batch_insert.h"
 #include "core/store/database.h"
 #include "core/store/database_maintenance.h"
 #include "core/store/installation.h"
 #include "core/store/migration_step.h"
-#include "core/store/sql_script.h"
 
 namespace {
 
