@@ -16,6 +16,8 @@ struct CliCall {
 // Exit codes: 0 done, 1 failed (a clear message on err), 2 bad arguments.
 enum CliExit { CliOk = 0, CliFailed = 1, CliUsage = 2 };
 
+int runCheckCommand(CliCall& call);
+QString checkCommandUsage();
 int runCardCommand(CliCall& call);
 QString cardCommandUsage();
 int runStockCommand(CliCall& call);

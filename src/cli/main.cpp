@@ -19,15 +19,14 @@ QString usage()
         "usage: corvantis-cli COMMAND [--home DIR] [ARGS]\n"
         "  init [--pg CONNINFO] create or complete the installation folder, print its path;\n"
         "                       with --pg, the database on a PostgreSQL server (several tills)\n"
-        "  check                integrity check and schema version of the database\n"
         "  backup --to FILE     consistent copy of the database (safe while the program runs)\n"
         "  encrypt TEXT         password cipher text of TEXT\n"
         "  decrypt HEX          clear text of a password cipher text\n"
         "  pinyin TEXT          pinyin short code of a name\n"
         "  version              program version\n");
-    return text + cardCommandUsage() + stockCommandUsage() + memberCommandUsage() +
-           levelCommandUsage() + frontDeskCommandUsage() + generateCommandUsage() +
-           shiftCommandUsage() + listCommandUsage() + memberBatchUsage() +
+    return text + checkCommandUsage() + cardCommandUsage() + stockCommandUsage() +
+           memberCommandUsage() + levelCommandUsage() + frontDeskCommandUsage() +
+           generateCommandUsage() + shiftCommandUsage() + listCommandUsage() + memberBatchUsage() +
            memberMaintenanceUsage() + pointsCommandUsage() + clockCommandUsage() +
            salaryCommandUsage() + incomeYearCommandUsage() + reminderCommandUsage() +
            memberDetailListUsage() + reportCommandUsage() + yearlyReportUsage() +
@@ -88,26 +87,6 @@ int runInit(CliCall& call)
         call.err << "note: the database is not in WAL mode (a network share?)\n";
     }
     call.out << installation.root() << '\n';
-    return CliOk;
-}
-
-int runCheck(CliCall& call)
-{
-    if (!call.arguments.isEmpty()) {
-        return CliUsage;
-    }
-    Database database(QStringLiteral("cli"));
-    if (!openCliDatabase(call, database)) {
-        return CliFailed;
-    }
-    if (!database.check()) {
-        call.err << "check failed: " << database.errorString() << '\n';
-        return CliFailed;
-    }
-    if (!database.journalNotice().isEmpty()) {
-        call.err << "note: the database is not in WAL mode (a network share?)\n";
-    }
-    call.out << "ok, schema version " << database.schemaVersion() << '\n';
     return CliOk;
 }
 
@@ -192,7 +171,7 @@ int main(int argc, char** argv)
     if (command == QStringLiteral("init")) {
         code = runInit(call);
     } else if (command == QStringLiteral("check")) {
-        code = runCheck(call);
+        code = runCheckCommand(call);
     } else if (command == QStringLiteral("backup")) {
         code = runBackup(call);
     } else if (command == QStringLiteral("encrypt")) {
