@@ -1,10 +1,12 @@
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include "cli/cli_command.h"
 #include "cli/cli_table.h"
 #include "core/common/version.h"
+#include "core/sample/demo_installation.h"
 #include "core/shell/database_settings.h"
 #include "core/shell/password_cipher.h"
 #include "core/shell/sysconfig.h"
@@ -19,6 +21,8 @@ QString usage()
         "usage: corvantis-cli COMMAND [--home DIR] [ARGS]\n"
         "  init [--pg CONNINFO] create or complete the installation folder, print its path;\n"
         "                       with --pg, the database on a PostgreSQL server (several tills)\n"
+        "  init --demo          a new folder holding a made-up shop to try the program with\n"
+        "                       (members, stock, a year of business, simulated card reader)\n"
         "  backup --to FILE     consistent copy of the database (safe while the program runs)\n"
         "  encrypt TEXT         password cipher text of TEXT\n"
         "  decrypt HEX          clear text of a password cipher text\n"
@@ -33,8 +37,29 @@ QString usage()
            usersCommandUsage() + maintenanceCommandUsage() + migrateCommandUsage();
 }
 
+// A demonstration shop in a folder of its own; never in one that holds an
+// installation.
+int runDemoInit(CliCall& call)
+{
+    const Result<DemoSummary> made =
+        DemoInstallation(call.home, QDateTime::currentDateTime()).make();
+    if (!made) {
+        call.err << made.refusal().message << '\n';
+        return CliFailed;
+    }
+    call.out << call.home << '\n'
+             << QStringLiteral("会员\t") << made->members << '\n'
+             << QStringLiteral("商品\t") << made->products << '\n'
+             << QStringLiteral("消费记录\t") << made->sales << '\n'
+             << QStringLiteral("演示卡\t") << made->cardMembers.join(QLatin1Char(' ')) << '\n';
+    return CliOk;
+}
+
 int runInit(CliCall& call)
 {
+    if (call.arguments == QStringList{QStringLiteral("--demo")}) {
+        return runDemoInit(call);
+    }
     QString connInfo;
     if (call.arguments.size() == 2 && call.arguments.at(0) == QLatin1String("--pg") &&
         !call.arguments.at(1).trimmed().isEmpty()) {

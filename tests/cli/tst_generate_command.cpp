@@ -82,7 +82,10 @@ private slots:
                                << qint64(300);
         QTest::newRow("count consumptions")
             << u"SELECT COUNT(*) FROM ConsumerTimeRecord"_s << qint64(30);
-        QTest::newRow("deposits") << u"SELECT COUNT(*) FROM Deposit"_s << qint64(30);
+        // Not the openings that bring each card to its balance and counts.
+        QTest::newRow("deposits")
+            << u"SELECT COUNT(*) FROM Deposit WHERE Cash > 0 AND querydate >= '2023/01/01'"_s
+            << qint64(30);
         QTest::newRow("several years of sales")
             << u"SELECT COUNT(DISTINCT substr(QueryDate, 1, 4)) >= 3 FROM ConsumerRecord"_s
             << qint64(1);

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-// `corvantis-cli shift totals` and `list sales|count-consumptions|shifts`
+// `corvantis-cli shift totals`, `shift handover` and `list sales|count-consumptions|shifts`
 // (CORVANTIS_CLI) on a shop made by `init`.
 
 class TestShiftCommand : public QObject {
@@ -75,6 +75,39 @@ private slots:
                  "上缴现金\t235\n"_s);
     }
 
+    // The handover writes this till's shift row with the figures summed at
+    // the write; a wrong password writes nothing.
+    void handover()
+    {
+        const CliRun cipher = run({u"encrypt"_s, u"1234"_s});
+        QCOMPARE(cipher.code, 0);
+        QVERIFY(
+            m_shop->exec(u"INSERT INTO AdminInfo (UserName, PW, DeptName) "
+                         "VALUES ('c1', ?, '收银员')"_s,
+                         {cipher.out.trimmed()}));
+        const QString rows = u"SELECT COUNT(*) FROM Including"_s;
+
+        CliRun done =
+            run({u"shift"_s, u"handover"_s, u"--next"_s, u"c1"_s, u"--password"_s, u"12345"_s});
+        QCOMPARE(done.code, 1);
+        QCOMPARE(done.err, u"对不起! 用户 c1 验证失败!\n"_s);
+        QCOMPARE(m_shop->scalar(rows).toInt(), 0);
+
+        done = run({u"shift"_s, u"handover"_s, u"--next"_s, u"c1"_s, u"--password"_s, u"1234"_s,
+                    u"--shift"_s, u"晚班"_s, u"--remark"_s, u"无"_s});
+        QCOMPARE(done.code, 0);
+        const QStringList lines = done.out.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.value(0).startsWith(u"班次流水号\tGZ"_s));
+        QCOMPARE(lines.value(2), u"消费总额\t135.5"_s);
+        QCOMPARE(m_shop
+                     ->scalar(u"SELECT ShiftName || '/' || Notes || '/' || TCMoney || '/' || "
+                              "SerialNo FROM Including"_s)
+                     .toString(),
+                 u"晚班/无/13550/"_s + lines.value(0).section(u'\t', 1));
+        QCOMPARE(m_shop->scalar(u"SELECT TillName FROM Including"_s).toString(),
+                 Database::tillName(m_shop->db()));
+    }
+
     void listSales()
     {
         const CliRun done = run({u"list"_s, u"sales"_s, u"--from"_s, u"2014/05/12"_s, u"--to"_s,
@@ -107,6 +140,9 @@ private slots:
         QTest::newRow("unknown list") << QStringList{
             u"list"_s, u"members"_s, u"--from"_s, u"2014/05/01"_s, u"--to"_s, u"2014/05/31"_s};
         QTest::newRow("no dates") << QStringList{u"list"_s, u"sales"_s};
+        QTest::newRow("handover to nobody") << QStringList{u"shift"_s, u"handover"_s};
+        QTest::newRow("handover option without value")
+            << QStringList{u"shift"_s, u"handover"_s, u"--next"_s, u"c1"_s, u"--password"_s};
         QTest::newRow("unknown option")
             << QStringList{u"list"_s, u"shifts"_s,     u"--from"_s, u"2014/05/01"_s,
                            u"--to"_s, u"2014/05/31"_s, u"--all"_s,  u"1"_s};

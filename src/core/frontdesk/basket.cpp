@@ -17,6 +17,12 @@ Refusal timed(Refusal refusal)
     return refusal;
 }
 
+// The cashier is told what failed, the store's reason after it.
+Refusal removeFailed(const QSqlQuery& query)
+{
+    return timed(Refusal::error(QStringLiteral("对不起, 删除失败!\n") + query.lastError().text()));
+}
+
 QuantityPrompt promptWithPrice(const Product& product, const Decimal& price, bool inventoryOverrun)
 {
     QuantityPrompt prompt;
@@ -217,7 +223,7 @@ Result<> Basket::remove(const QString& code)
     query.addBindValue(Database::tillName(m_db));
     query.addBindValue(code);
     if (!query.exec()) {
-        return Refusal::error(query.lastError().text());
+        return removeFailed(query);
     }
     return {};
 }
@@ -228,7 +234,7 @@ Result<> Basket::clear()
     query.prepare(QStringLiteral("DELETE FROM ConsumerTempTable WHERE TillName = ?"));
     query.addBindValue(Database::tillName(m_db));
     if (!query.exec()) {
-        return Refusal::error(query.lastError().text());
+        return removeFailed(query);
     }
     return {};
 }

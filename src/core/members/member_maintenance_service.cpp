@@ -232,6 +232,7 @@ Result<QString> MemberMaintenanceService::changeNumber(const QString& oldNo, con
         {"ConsumerTimeRecord", "CardName1"},
         {"Deposit", "MemberNO"},
         {"Prepaid", "MemberNo1"},
+        {"HistoryGap", "MemberNO"},
     };
     for (const Move& move : moves) {
         QSqlQuery update(m_db);

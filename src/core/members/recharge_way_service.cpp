@@ -108,6 +108,12 @@ Result<RechargeWay> RechargeWayService::add(const RechargeWayInput& input)
         return fen.refusal();
     }
     const QString notes = displayName(*amount, *times, input.description.trimmed());
+    const QString failed = QStringLiteral("对不起, 添加失败.");
+    // On its own, SQLite commits an INSERT ... RETURNING only when the
+    // statement is finished, after its row was read, so a failed commit (a
+    // full disk) would go unseen: it runs in a Transaction whose commit is
+    // checked.
+    Transaction transaction(m_db);
     QSqlQuery query(m_db);
     query.prepare(
         QStringLiteral("INSERT INTO RechargeWay (Amounts1, Times1, Notes1) VALUES (?, ?, ?) "
@@ -115,10 +121,15 @@ Result<RechargeWay> RechargeWayService::add(const RechargeWayInput& input)
     query.addBindValue(*fen);
     query.addBindValue(*times);
     query.addBindValue(notes);
-    if (!query.exec() || !query.next()) {
-        return Refusal::error(QStringLiteral("对不起, 添加失败."));
+    if (!transaction.isActive() || !query.exec() || !query.next()) {
+        return Refusal::error(failed);
     }
-    return RechargeWay{query.value(0).toLongLong(), Decimal::fromInt(*amount), *times, notes};
+    const qint64 id = query.value(0).toLongLong();
+    query.finish();
+    if (!transaction.commit()) {
+        return Refusal::error(failed);
+    }
+    return RechargeWay{id, Decimal::fromInt(*amount), *times, notes};
 }
 
 Result<> RechargeWayService::remove(qint64 id)

@@ -134,14 +134,14 @@ QList<ReceiptRenderer::Page> ReceiptRenderer::layOut(const QPaintDevice* device)
                 }
                 case ReceiptElement::Type::DetailEnd:
                     break;
-                case ReceiptElement::Type::Rule:
+                case ReceiptElement::Type::Rule: {
+                    // Placed before pages.last() is taken: place() may start
+                    // the page the rule belongs on.
+                    const qreal at = place(RuleHeightMm * dotsY);
                     pages.last().append(
-                        Item{true,
-                             QRectF(left, place(RuleHeightMm * dotsY), width, RuleHeightMm * dotsY),
-                             {},
-                             {},
-                             {}});
+                        Item{true, QRectF(left, at, width, RuleHeightMm * dotsY), {}, {}, {}});
                     break;
+                }
                 case ReceiptElement::Type::Space:
                     place(element.spaceMm * dotsY);
                     break;

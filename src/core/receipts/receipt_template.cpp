@@ -259,8 +259,11 @@ std::optional<Failure> Parser::directive(int number, const QString& name,
         qreal sum = 0;
         for (const Argument& arg : args) {
             const auto width = arg.hasValue ? std::nullopt : toNumber(arg.key);
-            if (!width || *width <= 0) {
-                return Failure(number, QStringLiteral("栏宽 %1 不是正数").arg(arg.key));
+            // Bounded ratios: a huge one made the sum infinite and every
+            // column zero wide, a tiny one vanished when divided by the sum.
+            if (!width || *width < 0.001 || *width > 1000) {
+                return Failure(number,
+                               QStringLiteral("栏宽 %1 要在 0.001 到 1000 之间").arg(arg.key));
             }
             widths.append(*width);
             sum += *width;
@@ -420,9 +423,13 @@ std::optional<ReceiptTemplate> ReceiptTemplate::load(const QString& filePath, QS
         return fail(
             QStringLiteral("无法读取打印模板文件 %1: %2").arg(filePath, file.errorString()));
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(file.readAll());
-    if (decoder.hasError()) {
+    const QByteArray bytes = file.readAll();
+    // Stateless: a sequence cut off at the end is an error, not held back.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    // A NUL byte makes it no text file either: the editor shows such a file
+    // for reading only, so it must not print.
+    if (decoder.hasError() || bytes.contains('\0')) {
         return fail(QStringLiteral("打印模板文件 %1 不是 UTF-8 文本").arg(filePath));
     }
     QString parseError;

@@ -14,7 +14,8 @@ namespace {
 // The text of the file, and whether it decoded without a fault.
 std::pair<QString, bool> decodeUtf8(const QByteArray& data)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not dropped.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(data);
     return {std::move(text), !decoder.hasError() && !data.contains('\0')};
 }
@@ -56,8 +57,14 @@ std::optional<QString> saveTemplateFile(const QString& path, const QString& text
         return QStringLiteral("模板文件不是 UTF-8 编码, 没有保存");
     }
     existing.close();
+    QByteArray bytes = text.toUtf8();
+    // Reading drops one BOM: a text that starts with U+FEFF keeps it only
+    // behind a BOM of its own (else it would read back as another text).
+    if (text.startsWith(QChar(0xFEFF))) {
+        bytes.prepend("\xEF\xBB\xBF");
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         return QStringLiteral("模板保存失败: %1").arg(file.errorString());
     }
     return std::nullopt;

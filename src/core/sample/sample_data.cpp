@@ -257,6 +257,7 @@ Result<SampleCounts> SampleData::generate() const
         done = lines ? fillCountConsumptions(tens) : lines.refusal();
     }
     done = done ? fillDeposits(sizes.members > 0 ? tens : 0) : done;
+    done = done ? fillOpenings() : done;
     if (!done) {
         return done.refusal();
     }
@@ -579,6 +580,60 @@ Result<> SampleData::fillDeposits(int count) const
                           DateTexts::dateTimeText(at), till})) {
             return failed(QStringLiteral("Deposit"), insert);
         }
+    }
+    return {};
+}
+
+// Each member's balance and counts as chosen above, reached by records as
+// the screens write them: what the sales, uses and deposits leave between
+// the records and the chosen figure comes in as a deposit (or a count
+// package) on the day the card was made, or, where the records already
+// come to more, goes out as a withdrawal on the last day.
+Result<> SampleData::fillOpenings() const
+{
+    const QString difference = QStringLiteral(
+        "SELECT c.CardsName1 AS MemberNO, c.ActivationDate1 AS Day, c.Balance - "
+        "COALESCE(d.Net, 0) + COALESCE(s.Paid, 0) AS Diff FROM CustomerInfo c "
+        "LEFT JOIN (SELECT MemberNO, SUM(CASE WHEN Cash < 0 THEN Cash ELSE AmountCash END) AS Net "
+        "FROM Deposit GROUP BY MemberNO) d ON d.MemberNO = c.CardsName1 "
+        "LEFT JOIN (SELECT MemberCode, SUM(MCardPay) AS Paid FROM ConsumerRecord "
+        "WHERE MemberCode <> '-' GROUP BY MemberCode) s ON s.MemberCode = c.CardsName1");
+    const QString till = Database::tillName(m_db);
+    const QDate last = lastSaleDay();
+    QSqlQuery insert(m_db);
+    insert.prepare(
+        QStringLiteral(
+            "INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, Operator, "
+            "querydate, adddatetime, TillName) SELECT replace(o.Day, '/', '') || '090000', "
+            "o.MemberNO, o.Diff, o.Diff, 0, CAST(? AS TEXT), o.Day, o.Day || ' 09:00:00', "
+            "CAST(? AS TEXT) FROM (%1) o WHERE o.Diff > 0 ORDER BY o.MemberNO")
+            .arg(difference));
+    if (!run(insert, {operatorName(), till})) {
+        return failed(QStringLiteral("Deposit"), insert);
+    }
+    insert.prepare(
+        QStringLiteral(
+            "INSERT INTO Deposit (SerialNO, MemberNO, Cash, AmountCash, Points, Operator, "
+            "querydate, adddatetime, TillName) SELECT CAST(? AS TEXT), o.MemberNO, o.Diff, 0, 0, "
+            "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT) FROM (%1) o "
+            "WHERE o.Diff < 0 ORDER BY o.MemberNO")
+            .arg(difference));
+    const QDateTime closing(last, QTime(21, 0));
+    if (!run(insert, {DateTexts::timeStamp(closing), operatorName(), DateTexts::dateText(last),
+                      DateTexts::dateTimeText(closing), till})) {
+        return failed(QStringLiteral("Deposit"), insert);
+    }
+    insert.prepare(QStringLiteral(
+        "INSERT INTO Prepaid (SerialNO1, MemberNo1, RechargeWay1, Times1, Amounts1, Points1, "
+        "Operator, QueryDate, datetimes1, TillName) SELECT replace(c.ActivationDate1, '/', '') "
+        "|| '090000', c.CardsName1, CAST(? AS TEXT), c.Budget1 + COALESCE(u.Uses, 0), "
+        "(c.Budget1 + COALESCE(u.Uses, 0)) * 1000, 0, CAST(? AS TEXT), c.ActivationDate1, "
+        "c.ActivationDate1 || ' 09:00:00', CAST(? AS TEXT) FROM CustomerInfo c LEFT JOIN "
+        "(SELECT CardName1, SUM(CTimes) AS Uses FROM ConsumerTimeRecord WHERE CardName1 <> '-' "
+        "GROUP BY CardName1) u ON u.CardName1 = c.CardsName1 "
+        "WHERE c.Budget1 + COALESCE(u.Uses, 0) > 0 ORDER BY c.CardsName1"));
+    if (!run(insert, {QStringLiteral("期初余次"), operatorName(), till})) {
+        return failed(QStringLiteral("Prepaid"), insert);
     }
     return {};
 }

@@ -41,6 +41,9 @@ struct SampleCounts {
 // type tree; and some years of sales (ConsumerRecord with its lines),
 // count consumptions and deposits, every money column in fen and every sum
 // adding up. One count consumption and one deposit come with every ten sales.
+// Each balance and count is what the member's records come to: an opening
+// deposit or count package on the card's first day (or a closing withdrawal)
+// makes up the difference, so the ledger check finds the shop whole.
 // Rows are bulk-inserted with prepared statements, a few transactions in all.
 // The same options give the same rows on every run and machine: the numbered
 // facts below follow from the row number alone, the rest from the seed.
@@ -100,6 +103,7 @@ private:
     Result<qint64> fillSales() const;
     Result<> fillCountConsumptions(int count) const;
     Result<> fillDeposits(int count) const;
+    Result<> fillOpenings() const;
 
     QSqlDatabase m_db;
     SampleOptions m_options;

@@ -185,6 +185,9 @@ Result<HistoryCounts> SampleHistory::generate() const
     if (!walkIns) {
         return walkIns.refusal();
     }
+    if (Result<> moved = moveMembers(); !moved) {
+        return moved.refusal();
+    }
     if (!transaction.commit()) {
         return Refusal::error(transaction.errorString());
     }
@@ -377,4 +380,28 @@ Result<qint64> SampleHistory::fillCountConsumptions(const Shop& shop) const
         ++walkIns;
     }
     return walkIns;
+}
+
+// The members' balances and counts move by what the period's records moved,
+// as the screens that wrote them would have: deposits and withdrawals, card
+// payments, count packages and uses.
+Result<> SampleHistory::moveMembers() const
+{
+    QSqlQuery update(m_db);
+    update.prepare(QStringLiteral(
+        "UPDATE CustomerInfo SET Balance = COALESCE(Balance, 0) + COALESCE((SELECT SUM(CASE WHEN "
+        "d.Cash < 0 THEN d.Cash ELSE d.AmountCash END) FROM Deposit d WHERE d.MemberNO = "
+        "CustomerInfo.CardsName1 AND d.querydate BETWEEN ? AND ?), 0) - COALESCE((SELECT "
+        "SUM(r.MCardPay) FROM ConsumerRecord r WHERE r.MemberCode = CustomerInfo.CardsName1 AND "
+        "r.QueryDate BETWEEN ? AND ?), 0), Budget1 = COALESCE(Budget1, 0) + COALESCE((SELECT "
+        "SUM(p.Times1) FROM Prepaid p WHERE p.MemberNo1 = CustomerInfo.CardsName1 AND "
+        "p.QueryDate BETWEEN ? AND ?), 0) - COALESCE((SELECT SUM(t.CTimes) FROM "
+        "ConsumerTimeRecord t WHERE t.CardName1 = CustomerInfo.CardsName1 AND t.QueryDate "
+        "BETWEEN ? AND ?), 0)"));
+    const QString first = DateTexts::dateText(m_options.firstDay);
+    const QString last = DateTexts::dateText(lastDay());
+    if (!run(update, {first, last, first, last, first, last, first, last})) {
+        return failed(QStringLiteral("CustomerInfo"), update);
+    }
+    return {};
 }

@@ -57,7 +57,7 @@ public:
 
     // Changes whenever the rows generate() writes for the same options
     // change (a cache of generated files keys on it).
-    static constexpr int Version = 1;
+    static constexpr int Version = 2;
 
 private:
     struct Shop;
@@ -67,6 +67,7 @@ private:
     Result<qint64> fillDeposits(const Shop& shop) const;
     Result<> fillCountRecharges(const Shop& shop) const;
     Result<qint64> fillCountConsumptions(const Shop& shop) const;
+    Result<> moveMembers() const;
 
     QSqlDatabase m_db;
     HistoryOptions m_options;

@@ -29,7 +29,8 @@ bool isUtf8Text(const QByteArray& data)
     if (data.contains('\0')) {
         return false;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not held back.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(data);
     return !decoder.hasError();
 }
@@ -58,11 +59,15 @@ void Sysconfig::load()
         m_readError = file.errorString();
         return;
     }
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_readError = file.errorString();
         return;
     }
+    // A BOM opening a later line (files joined together) is no character
+    // either: SimpleIni would take "\xEF\xBB\xBF[Printer]" for no section at
+    // all, file its keys under the section before, and drop the line on save.
+    data.replace("\n\xEF\xBB\xBF", "\n").replace("\r\xEF\xBB\xBF", "\r");
     // Whatever parses is still read; only writing over it is refused.
     if (!isUtf8Text(data)) {
         m_readError = QStringLiteral("内容不是 UTF-8 文本");
@@ -70,6 +75,24 @@ void Sysconfig::load()
     if (m_ini->LoadData(data.constData(), size_t(data.size())) < 0) {
         m_ini->Reset();
         m_readError = QStringLiteral("内容无法解析");
+        return;
+    }
+    // SimpleIni files the keys after a "[Section" line lacking its "]" under
+    // a name running over the line break, and saving that name adds a line
+    // to the file at every write.
+    CSimpleIniA::TNamesDepend sections;
+    m_ini->GetAllSections(sections);
+    for (const auto& section : sections) {
+        const QByteArray name(section.pItem);
+        qsizetype lineEnd = 0;
+        while (lineEnd < name.size() && name[lineEnd] != '\n' && name[lineEnd] != '\r') {
+            ++lineEnd;
+        }
+        if (lineEnd < name.size()) {
+            m_readError = QStringLiteral("节名缺少“]”：[%1")
+                              .arg(QString::fromUtf8(name.first(lineEnd)).trimmed());
+            return;
+        }
     }
 }
 

@@ -66,6 +66,10 @@ Result<> UnitInfoService::save(const UnitInfo& info) const
         error = insert.lastError().text();
     }
     if (!written || !transaction.commit()) {
+        // A begin or a commit refused (a full disk) leaves no statement error.
+        if (error.trimmed().isEmpty()) {
+            error = transaction.errorString();
+        }
         if (error.trimmed().isEmpty()) {
             error = db.lastError().text();
         }

@@ -15,7 +15,7 @@ struct MigrationStep;
 // this system is refused.
 class Database {
 public:
-    static constexpr int CurrentSchemaVersion = 6;
+    static constexpr int CurrentSchemaVersion = 7;
 
     enum OpenMode { OpenExisting, CreateIfMissing };
 

@@ -8,6 +8,7 @@
 #include "core/common/date_texts.h"
 #include "core/store/database.h"
 #include "core/store/installation.h"
+#include "core/store/ledger_gaps.h"
 
 namespace {
 
@@ -251,7 +252,8 @@ Result<ClearOutcome> DatabaseMaintenance::initialise(const QString& loginUser)
     for (const QString& table : initialisationTables()) {
         tables.append({table, QString()});
     }
-    return told(clearTables(tables, {}, QString()), InitialiseDoneMessage, InitialiseFailedMessage);
+    return told(clearTables(tables, {}, QString(), Gaps::ForgetAll), InitialiseDoneMessage,
+                InitialiseFailedMessage);
 }
 
 Result<ClearOutcome> DatabaseMaintenance::clearPeriod(QDate from, QDate to)
@@ -262,8 +264,9 @@ Result<ClearOutcome> DatabaseMaintenance::clearPeriod(QDate from, QDate to)
     // Up to the next day, not "<= to": a column holding a date and time
     // keeps its last day whole.
     const QVariantList values = {DateTexts::dateText(from), DateTexts::dateText(to.addDays(1))};
-    return told(clearTables(periodTables(), values, QStringLiteral("%1 >= ? AND %1 < ?")),
-                ClearDoneMessage, ClearFailedMessage);
+    return told(
+        clearTables(periodTables(), values, QStringLiteral("%1 >= ? AND %1 < ?"), Gaps::NotePeriod),
+        ClearDoneMessage, ClearFailedMessage);
 }
 
 Result<ClearOutcome> DatabaseMaintenance::clearMember(const QString& memberNo)
@@ -271,17 +274,28 @@ Result<ClearOutcome> DatabaseMaintenance::clearMember(const QString& memberNo)
     if (Result<> allowed = checkMember(memberNo); !allowed) {
         return allowed.refusal();
     }
-    return told(clearTables(memberTables(), {memberNo.trimmed()}, QStringLiteral("%1 = ?")),
+    return told(clearTables(memberTables(), {memberNo.trimmed()}, QStringLiteral("%1 = ?"),
+                            Gaps::ForgetMember),
                 ClearDoneMessage, ClearFailedMessage);
 }
 
 Result<ClearOutcome> DatabaseMaintenance::clearTables(const QList<ClearedTable>& tables,
                                                       const QVariantList& values,
-                                                      const QString& condition)
+                                                      const QString& condition, Gaps gaps)
 {
     Transaction transaction(m_database.connection());
     if (!transaction.isActive()) {
         return Refusal::error(transaction.errorString());
+    }
+    const Result<> noted =
+        gaps == Gaps::NotePeriod
+            ? LedgerGaps::notePeriod(m_database.connection(), values.value(0).toString(),
+                                     values.value(1).toString(), m_clock.now())
+            : LedgerGaps::forget(m_database.connection(), gaps == Gaps::ForgetMember
+                                                              ? values.value(0).toString()
+                                                              : QString());
+    if (!noted) {
+        return noted.refusal();
     }
     ClearOutcome outcome;
     QSqlQuery query(m_database.connection());

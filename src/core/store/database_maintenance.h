@@ -120,8 +120,13 @@ private:
     // The same on a server: the chosen pg_dump archive replaces every table
     // of the live database in one transaction.
     Result<RestoreOutcome> restoreServer(const QString& sourceFile);
+    // What a clearing does to the notes of incomplete histories (HistoryGap):
+    // a period notes the members it touches (values: its first day and the
+    // day after its last); clearing a member or everything leaves no record
+    // behind to be incomplete.
+    enum class Gaps { NotePeriod, ForgetMember, ForgetAll };
     Result<ClearOutcome> clearTables(const QList<ClearedTable>& tables, const QVariantList& values,
-                                     const QString& condition);
+                                     const QString& condition, Gaps gaps);
 
     Database& m_database;
     const Installation& m_installation;

@@ -49,6 +49,27 @@ QString Installation::reportPath(const QString& templateName) const
     return path(QStringLiteral("Report/") + templateName);
 }
 
+bool Installation::isProgramFile(const QString& relative)
+{
+    return relative == QStringLiteral("软件帮助.html") ||
+           relative.startsWith(QStringLiteral("help/"));
+}
+
+namespace {
+
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (first.size() != second.size() || !first.open(QIODevice::ReadOnly) ||
+        !second.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return first.readAll() == second.readAll();
+}
+
+}  // namespace
+
 bool Installation::complete()
 {
     initResources();
@@ -75,8 +96,20 @@ bool Installation::complete()
     for (const QString& relative : relatives) {
         const QString from = source + QLatin1Char('/') + relative;
         const QString to = path(relative);
-        if (QFileInfo::exists(to) || !QFileInfo::exists(from)) {
+        if (!QFileInfo::exists(from)) {
             continue;
+        }
+        if (QFileInfo::exists(to)) {
+            // The shop's own files stay as they are; the manual and its
+            // pictures belong to the program and follow its version.
+            if (!isProgramFile(relative) || sameContent(from, to)) {
+                continue;
+            }
+            QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+            if (!QFile::remove(to)) {
+                m_error = QStringLiteral("无法更新文件 %1").arg(to);
+                return false;
+            }
         }
         QDir().mkpath(QFileInfo(to).absolutePath());
         if (!QFile::copy(from, to)) {

@@ -19,8 +19,12 @@ public:
     // The resources compiled into the program (installation files, schema).
     static void initResources();
 
-    // Creates the folder and every missing file; false with errorString().
+    // Creates the folder and every missing file, and brings the manual and
+    // its pictures up to the program's version; false with errorString().
     bool complete();
+    // The manual and its pictures: replaced when they differ from the
+    // program's copy; every other file is the shop's once laid in.
+    static bool isProgramFile(const QString& relative);
     // complete() found no Sysconfig.ini: nothing of an installation was
     // there, so its database may be made. A database missing from an
     // installation in use is never replaced by an empty one, whose new

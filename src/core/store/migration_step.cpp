@@ -21,10 +21,8 @@ QString loadScript(int version)
 
 QList<MigrationStep> MigrationStep::builtIn()
 {
-    return {{1, loadScript(1), &insertSeedRows},
-            {2, loadScript(2), nullptr},
-            {3, loadScript(3), nullptr},
-            {4, loadScript(4), nullptr},
-            {5, loadScript(5), nullptr},
-            {6, loadScript(6), nullptr}};
+    return {{1, loadScript(1), &insertSeedRows}, {2, loadScript(2), nullptr},
+            {3, loadScript(3), nullptr},         {4, loadScript(4), nullptr},
+            {5, loadScript(5), nullptr},         {6, loadScript(6), nullptr},
+            {7, loadScript(7), nullptr}};
 }

@@ -35,4 +35,13 @@ QString schemaStatement(const QString& statement, SqlEngine engine)
     return sql;
 }
 
+QString snapshotStatement(SqlEngine engine)
+{
+    // A deferred SQLite transaction in WAL mode reads one snapshot from its
+    // first read on.
+    return engine == SqlEngine::Postgres
+               ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+               : QStringLiteral("BEGIN");
+}
+
 }  // namespace SqlDialect

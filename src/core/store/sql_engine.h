@@ -22,4 +22,8 @@ inline bool isPostgres(const QSqlDatabase& db)
 // statements that keep table order ("ORDER BY rowid") read the same on both.
 QString schemaStatement(const QString& statement, SqlEngine engine);
 
+// Begins a read-only transaction whose reads all see the database as it was
+// at one moment, while the tills go on writing (end it with ROLLBACK).
+QString snapshotStatement(SqlEngine engine);
+
 }  // namespace SqlDialect

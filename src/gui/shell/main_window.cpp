@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,7 +13,6 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 #include <QWindowStateChangeEvent>
 
 #include "core/common/date_texts.h"
@@ -25,6 +22,8 @@
 #include "core/shell/refresh_service.h"
 #include "core/shell/shell_lifecycle.h"
 #include "gui/frontdesk/front_desk_panel.h"
+#include "gui/shell/help_key.h"
+#include "gui/shell/help_manual.h"
 #include "gui/shell/main_menu.h"
 #include "gui/widgets/input_box.h"
 #include "gui/widgets/message_box.h"
@@ -79,6 +78,8 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refreshKey->setObjectName(QStringLiteral("refreshShortcut"));
     connect(refreshKey, &QShortcut::activated, this, [this] { refresh(true); });
+    // F1 above this window: the section of the screen in front.
+    m_helpKey = new HelpKey(*this, context);
 }
 
 MainWindow::~MainWindow()
@@ -268,7 +269,9 @@ void MainWindow::openScreen(const QString& caption)
     if (it == m_screens.constEnd()) {
         return;
     }
+    m_helpKey->enterScreen(caption);
     it->open(this, m_context);
+    m_helpKey->leaveScreen();
     if (it->clearsMember) {
         emit memberChanged();
     }
@@ -285,6 +288,7 @@ void MainWindow::openScreen(const QString& caption)
 void MainWindow::changeOwnPassword()
 {
     OwnPasswordChange change(m_context.database().connection(), m_context.session.LoginUser);
+    m_helpKey->enterScreen(ChangePasswordCaption);
     while (!change.isOver()) {
         const Result<QString> step =
             change.answer(InputBox::getText(this, change.title(), change.prompt()));
@@ -294,14 +298,12 @@ void MainWindow::changeOwnPassword()
             MessageBox::information(this, *step);
         }
     }
+    m_helpKey->leaveScreen();
 }
 
 void MainWindow::openHelp()
 {
-    const QString help = m_context.installation().helpPath();
-    if (QFileInfo::exists(help)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
-    }
+    HelpManual::open(m_context.installation(), {});
 }
 
 void MainWindow::changeEvent(QEvent* event)

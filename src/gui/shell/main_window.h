@@ -8,6 +8,7 @@
 
 class AppContext;
 class FrontDeskPanel;
+class HelpKey;
 class QAction;
 class QLabel;
 class QStackedWidget;
@@ -73,6 +74,7 @@ private:
     QStackedWidget* m_central = nullptr;
     QWidget* m_frontDeskPage = nullptr;
     FrontDeskPanel* m_frontDesk = nullptr;
+    HelpKey* m_helpKey = nullptr;
     QTimer* m_clockTimer = nullptr;
     bool m_frontDeskShown = false;
     bool m_exited = false;

@@ -13,6 +13,7 @@
 
 #include "core/shell/app_context.h"
 #include "core/shell/sysconfig_keys.h"
+#include "gui/shell/help_key.h"
 #include "gui/widgets/refusal_message.h"
 
 namespace {
@@ -188,7 +189,10 @@ void OperationGuide::openStep(const QString& caption)
     }
     for (const ScreenEntry& entry : std::as_const(m_screens)) {
         if (entry.caption == caption) {
-            entry.open(this, m_context);
+            {
+                const HelpScreenScope help(this, caption);
+                entry.open(this, m_context);
+            }
             if (entry.clearsMember) {
                 emit memberChanged();
             }

@@ -45,6 +45,7 @@ private slots:
     void longTextWrapsInsideMargins();
     void longSaleContinuesOnNextPage();
     void copiesStartOnNewPages();
+    void ruleAtPageEndGoesOnTheNextPage();
     void load_data();
     void load();
     void unwritablePdfIsReported();
@@ -98,6 +99,10 @@ void TestReceiptTemplate::refused_data()
     QTest::newRow("quote not closed") << u"a\n\n@font family=\"Noto Sans"_s << 3 << u"引号"_s;
     QTest::newRow("column width not a number") << u"@columns 2 x"_s << 1 << u"x"_s;
     QTest::newRow("column width zero") << u"@columns 2 0"_s << 1 << u"0"_s;
+    QTest::newRow("column widths summing past a double")
+        << u"@columns 1e308 1e308\na | b"_s << 1 << u"1e308"_s;
+    QTest::newRow("column width lost beside a wide one")
+        << u"@columns 1e300 1e-300\na | b"_s << 1 << u"1e300"_s;
     QTest::newRow("more cells than columns")
         << u"@columns 1 1\na | b | c"_s << 2 << u"分栏数 3 多于 @columns 的 2 栏"_s;
     QTest::newRow("space without size") << u"@space"_s << 1 << u"@space"_s;
@@ -259,6 +264,30 @@ void TestReceiptTemplate::copiesStartOnNewPages()
     QVERIFY(qAbs(page.height() - 50 * PointsPerMm) < 1);
 }
 
+void TestReceiptTemplate::ruleAtPageEndGoesOnTheNextPage()
+{
+    // The space fills the first page, so the rule starts the second one.
+    const auto layout = ReceiptTemplate::parse(
+        u"@page width=40 height=20 left=0 top=0 right=0 bottom=0\n@space 19\n@rule"_s);
+    QVERIFY(layout);
+    const ReceiptRenderer renderer(*layout, ReceiptData());
+    QCOMPARE(renderer.pageCount(), 2);
+    const QImage image = renderer.image(4);
+    const int pageHeight = 20 * 4;
+    const auto inked = [&image](int top, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    QVERIFY(!inked(0, pageHeight));
+    QVERIFY(inked(image.height() - pageHeight, image.height()));
+}
+
 void TestReceiptTemplate::load_data()
 {
     QTest::addColumn<QByteArray>("content");  // null: no file at all
@@ -267,6 +296,8 @@ void TestReceiptTemplate::load_data()
     QTest::newRow("missing file") << QByteArray() << u"找不到打印模板文件"_s;
     QTest::newRow("broken line") << "@page width=76\n@bogus\n"_ba << u"有误, 第 2 行"_s;
     QTest::newRow("not UTF-8") << "\xc9\xcc\xc6\xb7\xcc\xf5\xc2\xeb\n"_ba << u"不是 UTF-8"_s;
+    QTest::newRow("cut off at the end") << "@page width=58\nX\xe5\x85"_ba << u"不是 UTF-8"_s;
+    QTest::newRow("NUL byte") << "@page width=58\nX\0\n"_ba << u"不是 UTF-8"_s;
     QTest::newRow("byte order mark") << "\xef\xbb\xbf@page width=58\r\nX\r\n"_ba << QString();
 }
 

@@ -31,8 +31,12 @@ bool fillShop(TempInstallation& home)
     const Result<SampleCounts> counts = SampleData(home.db(), options).generate();
     if (!counts) {
         qWarning() << counts.refusal().message;
+        return false;
     }
-    return bool(counts);
+    // Members start at zero, so that every record is the history's.
+    QSqlQuery clear(home.db());
+    return clear.exec(u"DELETE FROM Deposit"_s) && clear.exec(u"DELETE FROM Prepaid"_s) &&
+           clear.exec(u"UPDATE CustomerInfo SET Balance = 0, Budget1 = 0"_s);
 }
 
 // Every row of the four tables in order, as one text: equal runs give

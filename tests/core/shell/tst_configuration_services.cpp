@@ -235,14 +235,15 @@ void TestConfigurationServices::userSaveRefusesCombinedModeAlone()
 {
     UserConfigurationSettings s;
     s.federationMode = true;
-    s.spendingAmount = true;
+    s.spendingAmount = false;
+    const QString spendingBefore = stored(Keys::UserConfiguration::SpendingAmount);
     const auto saved = UserConfigurationService(m_home->context()).save(s);
     QVERIFY(saved.isRefused());
     QVERIFY(saved.refusal().message.contains(u"显示找零窗口"_s));
     QCOMPARE(saved.refusal().focusAs<UserConfigurationService::Field>(),
              UserConfigurationService::Field::FederationMode);
     QCOMPARE(stored(Keys::UserConfiguration::FederationMode), u"<absent>"_s);
-    QCOMPARE(stored(Keys::UserConfiguration::SpendingAmount), u"<absent>"_s);
+    QCOMPARE(stored(Keys::UserConfiguration::SpendingAmount), spendingBefore);
 }
 
 void TestConfigurationServices::userSaveStoresTheFiveSwitches()

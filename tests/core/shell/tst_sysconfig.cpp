@@ -169,6 +169,13 @@ private slots:
             << QStringLiteral("UTF-8");
         QTest::newRow("binary") << QByteArray("[Printer]\nIsPrint=1\n\x00\x01", 22) << false
                                 << QStringLiteral("UTF-8");
+        // The last character cut off, as a full disk leaves a file.
+        QTest::newRow("cut off at the end") << QByteArray("[BasicConfiguration]\nUnitName=\xe6\x98")
+                                            << false << QStringLiteral("UTF-8");
+        // A section line lacking its "]": each save used to add a line.
+        QTest::newRow("section without its bracket")
+            << QByteArray("[Database\nDriver=QPSQL\n[Printer]\nIsPrint=1\n") << false
+            << QStringLiteral("[Database");
         QTest::newRow("no permission to read")
             << QByteArray("[Printer]\nIsPrint=1\n") << true << QString();
     }
@@ -240,6 +247,30 @@ private slots:
         QTemporaryDir dir;
         const Sysconfig config(writeFile(dir, "[userconfiguration]\nreaddevice=2\n"));
         QCOMPARE(config.readInteger(UserConfiguration::ReadDevice, 0), 2);
+    }
+
+    void byteOrderMarksOpeningLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+
+        QTest::newRow("file's own") << QByteArray("\xEF\xBB\xBF[Printer]\nIsPrint=1\n");
+        // Two files joined: the second one's BOM opens a line.
+        QTest::newRow("joined files") << QByteArray(
+            "\xEF\xBB\xBF[BasicConfiguration]\r\nUnitName=A\r\n"
+            "\xEF\xBB\xBF[Printer]\r\nIsPrint=1\r\n");
+    }
+
+    void byteOrderMarksOpeningLines()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, content);
+        Sysconfig config(path);
+        QCOMPARE(config.readBool(Printer::IsPrint, false), true);
+        QVERIFY(config.writeString(SMS::SpendingInfo, QStringLiteral("谢谢惠顾")));
+        const Sysconfig again(path);
+        QCOMPARE(again.readBool(Printer::IsPrint, false), true);
+        QVERIFY(!fileBytes(path).contains("\n\xEF\xBB\xBF"));
     }
 
     void aLineBreakCannotSplitAValue()

@@ -200,6 +200,7 @@ const QList<TableColumns>& dataModel()
         {u"UnitInfo"_s, u"UnitName text, Address text, Manager text, Tel text, EManil text"_s},
         {u"InstallationTag"_s, u"SDID text"_s},
         {u"SchemaVersion"_s, u"Version integer"_s},
+        {u"HistoryGap"_s, u"MemberNO text, FromDate text, ToDate text, SetDate text"_s},
     };
     return model;
 }
@@ -815,7 +816,7 @@ private slots:
 
         Database database(u"upgrade6"_s);
         QVERIFY2(older.upgrade(database), qPrintable(database.errorString()));
-        QCOMPARE(database.schemaVersion(), 6);
+        QCOMPARE(database.schemaVersion(), Database::CurrentSchemaVersion);
         QSqlDatabase db = database.connection();
         const QStringList columns = schemaColumns(db);
         for (const QString& table : tillTables) {

@@ -40,6 +40,7 @@ private slots:
     void brokenTemplateIsNotSaved();
     void saveErrorIsReported();
     void unreadableTemplateIsNotReplaced();
+    void notUtf8TemplateIsReadOnly_data();
     void notUtf8TemplateIsReadOnly();
     void samplePrintsToPdf();
     void closingAsksAboutChanges_data();
@@ -208,13 +209,24 @@ void TestTemplateEditor::unreadableTemplateIsNotReplaced()
     QVERIFY(QFileInfo(path).isDir());
 }
 
+void TestTemplateEditor::notUtf8TemplateIsReadOnly_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+
+    // The shop's own footer line, saved in GBK by another editor.
+    QTest::newRow("GBK") << "^\xbb\xb6\xd3\xad\xb9\xe2\xc1\xd9\n"_ba;
+    // A character cut off at the end: a stateful decoder held it back
+    // unreported, and saving dropped it.
+    QTest::newRow("cut off at the end") << "^\xe5\x85"_ba;
+}
+
 void TestTemplateEditor::notUtf8TemplateIsReadOnly()
 {
-    // The shop's own footer line, saved in GBK by another editor.
+    QFETCH(QByteArray, tail);
     QFile original(m_path);
     QVERIFY(original.open(QIODevice::ReadOnly));
     const QByteArray utf8 = original.readAll();
-    const QByteArray bytes = utf8 + "^\xbb\xb6\xd3\xad\xb9\xe2\xc1\xd9\n";
+    const QByteArray bytes = utf8 + tail;
     original.close();
     {
         QFile file(m_path);

@@ -419,8 +419,23 @@ void TestConfigurationScreens::closingKeepsAutoCloseState()
 
 void TestConfigurationScreens::userDefaultsAndSave()
 {
+    // A new shop's file names what the till does (change window, amounts
+    // editable), so the screen shows it and a save keeps it.
+    {
+        UserConfiguration shipped(m_home->context());
+        QVERIFY(m_home->context().flags.ShowWindows);
+        QVERIFY(m_home->context().flags.SpendingAmount);
+        QVERIFY(CHILD(QCheckBox, shipped, u"showWindowsCheckBox"_s)->isChecked());
+        QVERIFY(CHILD(QCheckBox, shipped, u"spendingAmountCheckBox"_s)->isChecked());
+    }
     // The main window settles through the change window when ShowWindows is
     // missing; this screen shows every box unticked.
+    {
+        Sysconfig config = m_home->context().sysconfig();
+        QVERIFY(config.remove(Keys::UserConfiguration::ShowWindows));
+        QVERIFY(config.remove(Keys::UserConfiguration::SpendingAmount));
+        QVERIFY(config.commit());
+    }
     UserConfiguration screen(m_home->context());
     const QStringList boxes = {u"showWindowsCheckBox"_s,      u"checkoutCounterCheckBox"_s,
                                u"inventoryOverrunCheckBox"_s, u"spendingAmountCheckBox"_s,
@@ -465,6 +480,7 @@ void TestConfigurationScreens::combinedModeWithoutChangeWindowIsRefused()
     UserConfiguration screen(m_home->context());
     screen.show();
     auto* combined = CHILD(QCheckBox, screen, u"federationModeCheckBox"_s);
+    CHILD(QCheckBox, screen, u"showWindowsCheckBox"_s)->setChecked(false);
     combined->setChecked(true);
     CHILD(QCheckBox, screen, u"checkoutCounterCheckBox"_s)->setChecked(true);
     click(screen, u"savePushButton"_s);
