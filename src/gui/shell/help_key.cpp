@@ -6,10 +6,9 @@
 
 #include "core/shell/app_context.h"
 #include "gui/shell/help_manual.h"
-#include "gui/shell/main_window.h"
 
-HelpKey::HelpKey(MainWindow& window, AppContext& context)
-    : QObject(&window), m_window(window), m_context(context)
+HelpKey::HelpKey(QWidget& window, AppContext& context, std::function<QString()> page)
+    : QObject(&window), m_window(window), m_context(context), m_page(std::move(page))
 {
     qApp->installEventFilter(this);
 }
@@ -41,7 +40,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event)
     }
     if (!key->isAutoRepeat()) {
         // Over the till, its own dialogs (quantity, picker) are the till's.
-        const QString page = m_window.isFrontDeskShown() ? QStringLiteral("前台收银") : QString();
+        const QString page = m_page();
         HelpManual::open(
             m_context.installation(),
             HelpManual::anchorFor(window, m_screens.value(m_screens.size() - 1), page));

@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class AppContext;
-class MainWindow;
+class QWidget;
 
 // F1 in any window of the program above the main window (the screens and
 // their dialogs, the login) opens the manual at that window's section. The
@@ -14,7 +16,9 @@ class HelpKey : public QObject {
     Q_OBJECT
 
 public:
-    HelpKey(MainWindow& window, AppContext& context);
+    // `page` names what the main window shows (its caption, empty for the
+    // welcome picture): the section of its own small dialogs.
+    HelpKey(QWidget& window, AppContext& context, std::function<QString()> page);
 
     // The menu screen being open; screens may open others (the guide).
     void enterScreen(const QString& caption);
@@ -24,8 +28,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MainWindow& m_window;
+    QWidget& m_window;
     AppContext& m_context;
+    std::function<QString()> m_page;
     QStringList m_screens;
 };
 

@@ -79,7 +79,9 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
     refreshKey->setObjectName(QStringLiteral("refreshShortcut"));
     connect(refreshKey, &QShortcut::activated, this, [this] { refresh(true); });
     // F1 above this window: the section of the screen in front.
-    m_helpKey = new HelpKey(*this, context);
+    m_helpKey = new HelpKey(*this, context, [this] {
+        return isFrontDeskShown() ? QStringLiteral("前台收银") : QString();
+    });
 }
 
 MainWindow::~MainWindow()
