@@ -8,3 +8,10 @@ if(CORVANTIS_SANITIZE)
     -fsanitize=${CORVANTIS_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(corvantis_options INTERFACE -fsanitize=${CORVANTIS_SANITIZE})
 endif()
+
+# Seconds a test may take: the sanitized tests run about four times slower.
+if(CORVANTIS_SANITIZE)
+  set(CORVANTIS_TEST_TIMEOUT 1200)
+else()
+  set(CORVANTIS_TEST_TIMEOUT 300)
+endif()
