@@ -14,6 +14,7 @@
 #include "core/store/database.h"
 #include "core/store/installation.h"
 #include "support/cli_shop.h"
+#include "support/row_dump.h"
 #include "support/test_server.h"
 
 using namespace Qt::StringLiterals;
@@ -61,28 +62,15 @@ QString fingerprintOf(const QString& root)
     if (!database.open(Installation(root).databasePath())) {
         return database.errorString();
     }
-    const char* const selects[] = {
-        "SELECT CardsName1, TEL1, CardsType1, CName1, Balance, Budget1, Points1, "
-        "ActivationDate1, Validity1 FROM CustomerInfo ORDER BY CardsName1",
-        "SELECT ProCode, ProName, Inventory, Price FROM ProductInfo ORDER BY ProCode",
-        "SELECT SerialNO, MemberCode, PaidMoney, querydate FROM ConsumerRecord ORDER BY SerialNO",
-        "SELECT SerialNO, MemberNO, AmountCash, querydate FROM Deposit ORDER BY SerialNO",
-        "SELECT SerialNO1, MemberNo1, Times1 FROM Prepaid ORDER BY SerialNO1",
-        "SELECT SNOCODE, SCode, Status FROM AttendanceDetails ORDER BY SNOCODE, SCode"};
-    QString all;
-    QSqlQuery query(database.connection());
-    for (const char* select : selects) {
-        if (!query.exec(QString::fromLatin1(select))) {
-            return query.lastError().text();
-        }
-        while (query.next()) {
-            for (int i = 0; i < query.record().count(); ++i) {
-                all += query.value(i).toString() + u'|';
-            }
-            all += u'\n';
-        }
-    }
-    return all;
+    return dumpRows(
+        database.connection(),
+        {"SELECT CardsName1, TEL1, CardsType1, CName1, Balance, Budget1, Points1, "
+         "ActivationDate1, Validity1 FROM CustomerInfo ORDER BY CardsName1",
+         "SELECT ProCode, ProName, Inventory, Price FROM ProductInfo ORDER BY ProCode",
+         "SELECT SerialNO, MemberCode, PaidMoney, querydate FROM ConsumerRecord ORDER BY SerialNO",
+         "SELECT SerialNO, MemberNO, AmountCash, querydate FROM Deposit ORDER BY SerialNO",
+         "SELECT SerialNO1, MemberNo1, Times1 FROM Prepaid ORDER BY SerialNO1",
+         "SELECT SNOCODE, SCode, Status FROM AttendanceDetails ORDER BY SNOCODE, SCode"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "support/cli_shop.h"
+#include "support/row_dump.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,28 +13,15 @@ namespace {
 // Every generated row in one text, to compare two shops.
 QString fingerprintOf(const CliShop& shop)
 {
-    const char* const selects[] = {
-        "SELECT CardsName1, TEL1, CardsType1, Levels, CName1, Balance, Budget1, Points1, "
-        "Validity1 FROM CustomerInfo ORDER BY rowid",
-        "SELECT ProCode, ProName, PinyinCode, Barcode, ProType, Price FROM ProductInfo "
-        "ORDER BY rowid",
-        "SELECT SerialNO, MemberCode, PaidMoney, CashPay FROM ConsumerRecord ORDER BY rowid",
-        "SELECT SerialNO, ProCode, Qs FROM ConsumerRecordList ORDER BY rowid",
-        "SELECT SerialNO, MemberNO, AmountCash FROM Deposit ORDER BY rowid"};
-    QString all;
-    QSqlQuery query(shop.db());
-    for (const char* select : selects) {
-        if (!query.exec(QString::fromLatin1(select))) {
-            return query.lastError().text();
-        }
-        while (query.next()) {
-            for (int i = 0; i < query.record().count(); ++i) {
-                all += query.value(i).toString() + u'|';
-            }
-            all += u'\n';
-        }
-    }
-    return all;
+    return dumpRows(
+        shop.db(),
+        {"SELECT CardsName1, TEL1, CardsType1, Levels, CName1, Balance, Budget1, Points1, "
+         "Validity1 FROM CustomerInfo ORDER BY rowid",
+         "SELECT ProCode, ProName, PinyinCode, Barcode, ProType, Price FROM ProductInfo "
+         "ORDER BY rowid",
+         "SELECT SerialNO, MemberCode, PaidMoney, CashPay FROM ConsumerRecord ORDER BY rowid",
+         "SELECT SerialNO, ProCode, Qs FROM ConsumerRecordList ORDER BY rowid",
+         "SELECT SerialNO, MemberNO, AmountCash FROM Deposit ORDER BY rowid"});
 }
 
 QString countsOf(const CliShop& shop)
